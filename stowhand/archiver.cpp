@@ -1,0 +1,351 @@
+#include "stowhand/archiver.h"
+
+#include <QByteArray>
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <QtEndian>
+
+#include <zlib.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The gzip library's own file buffer. Its default of 8 KiB costs a system call for every few
+// kilobytes of a file hundreds of megabytes long; at half a chunk, every chunk is inflated straight
+// into the caller's buffer instead of through the library's own.
+const unsigned GzipBufferSize = Archiver::ChunkSize / 2;
+
+QString systemError(int error = errno)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Closes a descriptor when the scope ends, which also releases a lock taken on it.
+class Descriptor
+{
+public:
+    explicit Descriptor(int fd = -1) : m_fd(fd) {}
+    ~Descriptor() { reset(); }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+
+    int get() const { return m_fd; }
+    int release()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd;
+    }
+    void reset(int fd = -1)
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = fd;
+    }
+
+private:
+    int m_fd;
+};
+
+// Frees the gzip state on every early return. The close that counts is done explicitly, because
+// its result tells whether the file was complete.
+class GzipFile
+{
+public:
+    explicit GzipFile(gzFile file) : m_file(file) {}
+    ~GzipFile()
+    {
+        if (m_file)
+            gzclose(m_file);
+    }
+    GzipFile(const GzipFile &) = delete;
+    GzipFile &operator=(const GzipFile &) = delete;
+
+    gzFile get() const { return m_file; }
+    int close()
+    {
+        const int result = gzclose(m_file);
+        m_file = nullptr;
+        return result;
+    }
+
+private:
+    gzFile m_file;
+};
+
+QString gzipError(gzFile file)
+{
+    int code = Z_OK;
+    const char *text = gzerror(file, &code);
+    if (code == Z_ERRNO)
+        return systemError();
+    return QString::fromLatin1(text);
+}
+
+// The permissions a newly created file would get from this process, for a file that replaces
+// nothing.
+mode_t defaultFileMode()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// The header page of a database file of the embedded engine: the page type of a header page, page
+// number 0, the page size and an on-disk-structure version marked as the engine's own. Returns the
+// page size, or 0 when the bytes are not the start of such a file.
+quint32 databasePageSize(const char *data, qint64 size)
+{
+    if (size < 20)
+        return 0;
+    const auto bytes = reinterpret_cast<const uchar *>(data);
+    const uchar headerPageType = 1;
+    if (bytes[0] != headerPageType || qFromLittleEndian<quint32>(bytes + 12) != 0)
+        return 0;
+    const quint32 pageSize = qFromLittleEndian<quint16>(bytes + 16);
+    const quint16 odsVersion = qFromLittleEndian<quint16>(bytes + 18);
+    if ((odsVersion & 0x8000) == 0)
+        return 0;
+    for (quint32 valid = 1024; valid <= 32768; valid *= 2) {
+        if (pageSize == valid)
+            return pageSize;
+    }
+    return 0;
+}
+
+// Makes a finished rename survive a power cut as well as the file's content does.
+void syncFolder(const QString &folder)
+{
+    Descriptor dir(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() >= 0)
+        ::fsync(dir.get());
+}
+
+// Writes all of the bytes, however many calls the system needs for them.
+bool writeFully(int fd, const char *data, qint64 size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size_t(size));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += written;
+        size -= written;
+    }
+    return true;
+}
+
+bool replaceFile(const QString &from, const QString &to)
+{
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+} // namespace
+
+Archiver::Archiver(const QString &directory, QObject *parent)
+    : QObject(parent)
+    , m_directory(directory)
+{
+}
+
+Archiver::~Archiver() = default;
+
+void Archiver::setFileName(const QString &fileName)
+{
+    m_fileName = fileName;
+}
+
+QString Archiver::fileName() const
+{
+    return m_fileName;
+}
+
+QString Archiver::errorString() const
+{
+    return m_errorString;
+}
+
+QString Archiver::filePath() const
+{
+    return QStringLiteral("%1/%2").arg(m_directory, m_fileName);
+}
+
+bool Archiver::fail(const QString &reason)
+{
+    m_errorString = reason;
+    qWarning().noquote() << "Archiver:" << reason;
+    return false;
+}
+
+bool Archiver::compress(const QString &archivePath)
+{
+    m_errorString.clear();
+    if (archivePath.isEmpty())
+        return fail(QStringLiteral("no backup file given"));
+
+    QFile source(filePath());
+    if (!source.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return fail(QStringLiteral("cannot read %1: %2").arg(source.fileName(), source.errorString()));
+
+    // A backup written over the file it is made of would leave neither.
+    struct stat sourceStat;
+    struct stat previous;
+    const bool archiveExists = ::stat(QFile::encodeName(archivePath).constData(), &previous) == 0;
+    if (archiveExists && ::fstat(source.handle(), &sourceStat) == 0 && sourceStat.st_dev == previous.st_dev
+        && sourceStat.st_ino == previous.st_ino)
+        return fail(QStringLiteral("%1 is the file to back up itself").arg(archivePath));
+
+    // An older backup of the same name stays untouched until the new one is complete.
+    const QFileInfo archiveInfo(archivePath);
+    QTemporaryFile partial(archiveInfo.absolutePath() + QStringLiteral("/.%1.XXXXXX").arg(archiveInfo.fileName()));
+    if (!partial.open())
+        return fail(QStringLiteral("cannot create a file beside %1: %2").arg(archivePath, partial.errorString()));
+
+    Descriptor gzipDescriptor(::dup(partial.handle()));
+    if (gzipDescriptor.get() < 0)
+        return fail(systemError());
+    GzipFile gzip(gzdopen(gzipDescriptor.get(), "wb"));
+    if (!gzip.get())
+        return fail(QStringLiteral("cannot start the gzip stream"));
+    gzipDescriptor.release(); // the gzip state closes it from now on
+    gzbuffer(gzip.get(), GzipBufferSize);
+
+    QByteArray buffer(ChunkSize, '\0');
+    for (;;) {
+        const qint64 count = source.read(buffer.data(), buffer.size());
+        if (count < 0)
+            return fail(QStringLiteral("cannot read %1: %2").arg(source.fileName(), source.errorString()));
+        if (count == 0)
+            break;
+        if (gzwrite(gzip.get(), buffer.constData(), unsigned(count)) != int(count))
+            return fail(QStringLiteral("cannot write %1: %2").arg(archivePath, gzipError(gzip.get())));
+    }
+
+    // Closing writes the last compressed block and the trailer; a full disk often shows only here.
+    const int closed = gzip.close();
+    if (closed != Z_OK)
+        return fail(QStringLiteral("cannot finish %1: %2")
+                        .arg(archivePath, closed == Z_ERRNO ? systemError() : QString::number(closed)));
+    if (::fsync(partial.handle()) != 0)
+        return fail(QStringLiteral("cannot write %1: %2").arg(archivePath, systemError()));
+
+    ::fchmod(partial.handle(), archiveExists ? (previous.st_mode & 07777) : defaultFileMode());
+
+    partial.close();
+    if (!replaceFile(partial.fileName(), archivePath))
+        return fail(QStringLiteral("cannot create %1: %2").arg(archivePath, systemError()));
+    partial.setAutoRemove(false);
+    syncFolder(archiveInfo.absolutePath());
+    return true;
+}
+
+bool Archiver::decompress(const QString &archivePath)
+{
+    m_errorString.clear();
+    if (archivePath.isEmpty())
+        return fail(QStringLiteral("no backup file given"));
+
+    QString target = filePath();
+    const QFileInfo targetInfo(target);
+    if (targetInfo.isSymLink() && targetInfo.exists())
+        target = targetInfo.canonicalFilePath();
+
+    // Everything about the backup file is checked before the database is touched.
+    Descriptor archive(::open(QFile::encodeName(archivePath).constData(), O_RDONLY | O_CLOEXEC));
+    if (archive.get() < 0)
+        return fail(QStringLiteral("cannot open %1: %2").arg(archivePath, systemError()));
+    struct stat archiveStat;
+    if (::fstat(archive.get(), &archiveStat) != 0 || !S_ISREG(archiveStat.st_mode))
+        return fail(QStringLiteral("%1 is not a file").arg(archivePath));
+    unsigned char magic[2] = {0, 0};
+    const bool gzipped = ::pread(archive.get(), magic, 2, 0) == 2 && magic[0] == 0x1f && magic[1] == 0x8b;
+
+    // The embedded database engine holds an advisory lock on every database file it has open, shared
+    // or exclusive by its server mode. Taking it exclusively tells whether the main program (or any
+    // other program on the engine) uses the file, and keeps the engine from opening it until the
+    // new file has taken its place.
+    struct stat current;
+    const bool replacing = ::stat(QFile::encodeName(target).constData(), &current) == 0;
+    Descriptor lock;
+    if (replacing) {
+        lock.reset(::open(QFile::encodeName(target).constData(), O_RDONLY | O_CLOEXEC));
+        if (lock.get() < 0)
+            return fail(QStringLiteral("cannot open %1: %2").arg(target, systemError()));
+        if (::flock(lock.get(), LOCK_EX | LOCK_NB) != 0) {
+            if (errno == EWOULDBLOCK)
+                return fail(QStringLiteral("%1 is in use").arg(target));
+            return fail(QStringLiteral("cannot lock %1: %2").arg(target, systemError()));
+        }
+    }
+
+    const QFileInfo finalInfo(target);
+    QTemporaryFile restored(finalInfo.absolutePath() + QStringLiteral("/.%1.XXXXXX").arg(finalInfo.fileName()));
+    if (!restored.open())
+        return fail(QStringLiteral("cannot create a file beside %1: %2").arg(target, restored.errorString()));
+
+    GzipFile gzip(gzdopen(archive.get(), "rb"));
+    if (!gzip.get())
+        return fail(QStringLiteral("cannot read %1").arg(archivePath));
+    archive.release(); // the gzip state closes it from now on
+    gzbuffer(gzip.get(), GzipBufferSize);
+
+    QByteArray buffer(ChunkSize, '\0');
+    qint64 total = 0;
+    quint32 pageSize = 0;
+    for (;;) {
+        const int count = gzread(gzip.get(), buffer.data(), unsigned(buffer.size()));
+        if (count < 0)
+            return fail(QStringLiteral("%1 is damaged: %2").arg(archivePath, gzipError(gzip.get())));
+        if (count == 0)
+            break;
+        if (!gzipped && total == 0) {
+            pageSize = databasePageSize(buffer.constData(), count);
+            if (pageSize == 0)
+                return fail(QStringLiteral("%1 is neither a backup nor a database file").arg(archivePath));
+        }
+        if (!writeFully(restored.handle(), buffer.constData(), count))
+            return fail(QStringLiteral("cannot write %1: %2").arg(restored.fileName(), systemError()));
+        total += count;
+    }
+
+    // A stream that ends early shows as an error only after the last read, and again at the close.
+    int zerror = Z_OK;
+    gzerror(gzip.get(), &zerror);
+    if (zerror != Z_OK)
+        return fail(QStringLiteral("%1 is damaged: %2").arg(archivePath, gzipError(gzip.get())));
+    if (bool(gzdirect(gzip.get())) == gzipped)
+        return fail(QStringLiteral("%1 is not a gzip file").arg(archivePath));
+    if (gzip.close() != Z_OK)
+        return fail(QStringLiteral("%1 is damaged").arg(archivePath));
+    if (!gzipped && (total == 0 || total % pageSize != 0))
+        return fail(QStringLiteral("%1 is not a whole database file").arg(archivePath));
+
+    if (::fsync(restored.handle()) != 0)
+        return fail(QStringLiteral("cannot write %1: %2").arg(restored.fileName(), systemError()));
+
+    // The restored file keeps the old file's owner and permissions, made writable for its owner.
+    if (replacing) {
+        if (::fchown(restored.handle(), current.st_uid, current.st_gid) != 0)
+            qDebug() << "Archiver: the restored file keeps this user as its owner";
+        ::fchmod(restored.handle(), (current.st_mode & 07777) | S_IRUSR | S_IWUSR);
+    } else {
+        ::fchmod(restored.handle(), defaultFileMode());
+    }
+
+    restored.close();
+    if (!replaceFile(restored.fileName(), target))
+        return fail(QStringLiteral("cannot replace %1: %2").arg(target, systemError()));
+    restored.setAutoRemove(false);
+    syncFolder(finalInfo.absolutePath());
+    return true;
+}
