@@ -5,24 +5,36 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-QStringList OlderFile::statements()
+QStringList OlderFile::statements(int layout)
 {
-    return {
-        QStringLiteral("alter table charges drop recid"),
-        QStringLiteral("alter table recur drop leaserent"),
-        QStringLiteral("alter table recur drop lastdue"),
-        QStringLiteral("alter table recur drop firstpay"),
-        QStringLiteral("alter table recur drop rid"),
-        QStringLiteral("alter table recur drop origin"),
-        QStringLiteral("alter table recur drop givenend"),
-        QStringLiteral("drop table filelevel"),
-        QStringLiteral("drop trigger cashbook_totals"),
-        QStringLiteral("drop table cashbooktotals"),
-        QStringLiteral("drop index ix_cashbook_apid"),
+    // What the current layout added to the one before: the index goes before its column can.
+    QStringList statements = {
+        QStringLiteral("drop index ix_charges_recid"),
+        QStringLiteral("drop table dealtdays"),
+        QStringLiteral("alter table charges drop lastday"),
+        QStringLiteral("alter table charges drop rid"),
+        QStringLiteral("alter table recur drop clerkend"),
     };
+    if (layout == 3) {
+        // As the earlier upgrade left a file: no bill's first payment date, the days before its next due
+        // date all dealt with.
+        return statements << QStringLiteral("update recur set firstpay = null")
+                          << QStringLiteral("update filelevel set fileversion = 3");
+    }
+    return statements << QStringLiteral("alter table charges drop recid")
+                      << QStringLiteral("alter table recur drop leaserent")
+                      << QStringLiteral("alter table recur drop lastdue")
+                      << QStringLiteral("alter table recur drop firstpay")
+                      << QStringLiteral("alter table recur drop rid")
+                      << QStringLiteral("alter table recur drop origin")
+                      << QStringLiteral("alter table recur drop givenend")
+                      << QStringLiteral("drop table filelevel")
+                      << QStringLiteral("drop trigger cashbook_totals")
+                      << QStringLiteral("drop table cashbooktotals")
+                      << QStringLiteral("drop index ix_cashbook_apid");
 }
 
-bool OlderFile::make(const QString &path)
+bool OlderFile::make(const QString &path, int layout)
 {
     const QString name = QStringLiteral("older-file");
     bool made = false;
@@ -32,14 +44,14 @@ bool OlderFile::make(const QString &path)
         db.setUserName(QStringLiteral("SYSDBA"));
         made = db.open();
         QSqlQuery query(db);
-        for (const QString &sql : statements()) {
+        for (const QString &sql : statements(layout)) {
             if (made && !query.exec(sql)) {
                 qWarning() << sql << query.lastError().text();
                 made = false;
             }
         }
         if (!db.isOpen() || !made)
-            qWarning() << "could not take" << path << "back to the earlier layout" << db.lastError().text();
+            qWarning() << "could not take" << path << "back to layout" << layout << db.lastError().text();
         query = QSqlQuery();
         db.close();
     }
