@@ -275,8 +275,9 @@ create table charges (
 
 -- Days a recurring bill's line has dealt with for its tenant although no charge stands for them: a
 -- charge the clerk forgave (kind 1) and what a bill had dealt with before its file recorded the periods
--- of its charges (4). Files of earlier layouts also held kinds 2, 3 and 5, which opening them turns
--- into the facts above.
+-- of its charges (4). Kind 6 is not days but the end the clerk gave a lease's rent (rid) on its rent
+-- bill: nothing due on or after fromdate is charged on that lease's rent. Files of earlier layouts also
+-- held kinds 2, 3 and 5, which opening them turns into the facts above.
 create table dealtdays (
     recid           integer not null,
     apid            integer,

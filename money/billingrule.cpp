@@ -40,6 +40,14 @@ QDate BillingRule::clerksEnd(const QDate &typed, const QDate &leaseEnd)
     return typed.isValid() && typed == leaseEnd ? QDate() : typed;
 }
 
+QDate BillingRule::endOf(const Lease &lease, int lineId) const
+{
+    if (lineId == RentLine)
+        return lease.rentEnd.isValid() ? lease.rentEnd : lease.end;
+    const Line *l = line(lineId);
+    return l && l->clerkEnd.isValid() ? l->clerkEnd : lease.end;
+}
+
 const BillingRule::Lease *BillingRule::leaseInForce() const
 {
     for (const Lease &lease : m_facts.leases) {
@@ -176,11 +184,13 @@ BillingRule::Walk BillingRule::walk(const Lease &lease, int lineId, const QList<
     Walk result;
     const int freq = freqOf(lease, lineId);
     QDate from = anchor(lease, lineId);
-    const QDate stop = earlier(lease.end, lineStop(lineId));
+    const QDate stop = earlier(lease.end, lineId == RentLine ? lease.rentEnd : lineStop(lineId));
     if (!from.isValid() || !stop.isValid())
         return result;
     QDate lastHeld = lease.end;
-    if (const Line *l = lineId == RentLine ? nullptr : line(lineId)) {
+    if (lineId == RentLine)
+        lastHeld = earlier(lastHeld, lease.rentEnd);
+    else if (const Line *l = line(lineId)) {
         lastHeld = earlier(lastHeld, l->clerkEnd);
         lastHeld = earlier(lastHeld, l->deletedOn);
     }
@@ -391,7 +401,8 @@ QList<BillingRule::Row> BillingRule::rows() const
     if (inForce) {
         const QList<Charge> next = ahead(1);
         for (int lineId : linesOf(*inForce)) {
-            Row row{lineId, inForce->tenant, QDate(), true};
+            Row row{lineId, inForce->tenant, QDate(), true, true, endOf(*inForce, lineId), centsOf(*inForce, lineId),
+                    freqOf(*inForce, lineId)};
             for (const Charge &charge : next) {
                 if (charge.line == lineId) {
                     row.nextDate = charge.due;
@@ -412,7 +423,7 @@ QList<BillingRule::Row> BillingRule::rows() const
             return row.line == charge.line && (row.tenant == charge.tenant || !row.completed);
         });
         if (agreed && !shown)
-            rows.append({charge.line, charge.tenant, charge.due, false});
+            rows.append({charge.line, charge.tenant, charge.due, false, false, QDate(), 0, 0});
     }
     return rows;
 }

@@ -30,7 +30,8 @@
 //  4. A lease owes, on each line in force, each period due on or after its first payment date and
 //     before both its end and the line's end, that its tenant's own charges (forgiven ones too) do not
 //     cover. Another tenant's charges never settle a lease's days.
-//  5. A line deleted or ended charges nothing after; the clerk's end holds for every tenant.
+//  5. A line deleted or ended charges nothing after; the clerk's end holds for every tenant. The rent
+//     ended by the clerk charges nothing due on or after his end, for that lease.
 //  6. A tenant who did not add a line takes it over with each lease of his saved while the line is
 //     neither deleted nor ended before that lease's first payment date.
 //  7. A lease saved where the tenant's previous lease here left whole periods uncharged asks whether
@@ -56,6 +57,7 @@ public:
         int freq = 3;
         bool deleted = false;
         QList<int> takenLines; // the lines this lease took over when it was saved
+        QDate rentEnd; // the end the clerk gave this lease's rent; invalid: it runs to the lease's end
     };
 
     struct Line
@@ -122,13 +124,19 @@ public:
     };
 
     // What a line's bill shows for the tenant of the lease in force: the next due date it will charge
-    // (invalid where none), and whether it has charged all it will.
+    // (invalid where none), whether it has charged all it will, and the terms it runs in: the end it runs
+    // to, its amount and its frequency. A row of days agreed to with no lease in force has no terms
+    // (`hasTerms` false): its bill keeps what it shows.
     struct Row
     {
         int line = RentLine;
         int tenant = 0;
         QDate nextDate;
         bool completed = false;
+        bool hasTerms = false;
+        QDate end;
+        qint64 cents = 0;
+        int freq = 0;
     };
 
     explicit BillingRule(const Facts &facts);
@@ -157,6 +165,8 @@ public:
     // The end a bill carries when the clerk typed `typed` on an apartment whose lease in force ends on
     // `leaseEnd`: his own, or none where it is the lease's end.
     static QDate clerksEnd(const QDate &typed, const QDate &leaseEnd);
+    // The end line `line` runs to under lease `lease`: the clerk's, else the lease's.
+    QDate endOf(const Lease &lease, int line) const;
 
     const Lease *leaseInForce() const;
     const Lease *lease(int id) const;

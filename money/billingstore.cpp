@@ -17,7 +17,7 @@ using MC = MoneyCommand;
 namespace {
 
 // dealtdays.kind
-enum DealtKind { Forgiven = 1, BeforeLayout = 4 };
+enum DealtKind { Forgiven = 1, BeforeLayout = 4, RentEnded = 6 };
 
 qint64 toCents(const QVariant &amount)
 {
@@ -42,6 +42,12 @@ QString dayText(const QDate &day)
 QString moneyText(qint64 cents)
 {
     return QLocale().toString(toAmount(cents), 'f', 2);
+}
+
+// A posted charge as the clerk is told of it: its tenant, line and period.
+QString owedKey(const BillingRule::Charge &charge)
+{
+    return QStringLiteral("%1 %2 %3").arg(charge.tenant).arg(charge.line).arg(charge.due.toJulianDay());
 }
 
 } // namespace
@@ -116,8 +122,8 @@ QHash<int, BillingStore> BillingStore::load(const QList<int> &apartments)
     // The bills, and of each line the bill that shows it: the last one standing, else the last one.
     read = MC::read(QStringLiteral("select r.apid, r.recid, r.line, r.tid, coalesce(r.addedby, f.tid, r.tid), r.amount, "
                                    "r.freq, r.startdate, r.clerkend, r.deletedon, r.type, r.latefee, r.perday, r.nextdate, "
-                                   "r.completed, r.lastdue from recur r left join recur f on f.recid = r.line where %1 order by "
-                                   "r.recid")
+                                   "r.completed, r.lastdue, r.enddate from recur r left join recur f on f.recid = r.line where "
+                                   "%1 order by r.recid")
                         .arg(where("r.apid")),
                     values);
     QHash<int, QMap<int, BillingRule::Line>> linesOf;
@@ -136,6 +142,9 @@ QHash<int, BillingStore> BillingStore::load(const QList<int> &apartments)
         bill.next = read.value(13).toDate();
         bill.completed = read.value(14).toInt() != 0;
         bill.lastDue = bill.storedLastDue = read.value(15).toDate();
+        bill.end = read.value(16).toDate();
+        bill.amount = read.value(5);
+        bill.freq = read.value(6);
         const QDate deletedOn = read.value(9).toDate();
         bill.live = !deletedOn.isValid();
         s.m_bills.append(bill);
@@ -163,7 +172,7 @@ QHash<int, BillingStore> BillingStore::load(const QList<int> &apartments)
     // which tells nothing of them, leaves their amounts and leases unread.
     read = MC::read(QStringLiteral("select c.apid, c.tid, c.recid, c.fordate, c.lastday%1 from charges c where c.recid is "
                                    "not null and c.lastday is not null and %2")
-                        .arg(one ? QStringLiteral(", c.amt, c.rid") : QString(), where("c.apid")),
+                        .arg(one ? QStringLiteral(", c.origamount, c.rid, c.amt") : QString(), where("c.apid")),
                     values);
     while (read.next()) {
         if (skip(read.value(0)))
@@ -171,21 +180,31 @@ QHash<int, BillingStore> BillingStore::load(const QList<int> &apartments)
         const auto line = lineOfBill.constFind(read.value(2).toInt());
         if (line == lineOfBill.cend())
             continue;
-        store(read.value(0).toInt())
-            .m_facts.charges.append({read.value(1).toInt(), line.value(), read.value(3).toDate(), read.value(4).toDate(),
-                                     one ? toCents(read.value(5)) : 0, one ? read.value(6).toInt() : 0, false});
+        BillingStore &s = store(read.value(0).toInt());
+        const BillingRule::Charge charge{read.value(1).toInt(), line.value(), read.value(3).toDate(),
+                                         read.value(4).toDate(), one ? toCents(read.value(5)) : 0,
+                                         one ? read.value(6).toInt() : 0, false};
+        s.m_facts.charges.append(charge);
+        if (one)
+            s.m_owed.insert(owedKey(charge), toCents(read.value(7)));
     }
     read = MC::read(QStringLiteral("select d.apid, d.tid, r.line, d.fromdate, d.lastday, d.kind, d.rid from dealtdays d join "
-                                   "recur r on r.recid = d.recid where d.kind in (%1, %2) and %3")
+                                   "recur r on r.recid = d.recid where d.kind in (%1, %2, %3) and %4")
                         .arg(Forgiven)
                         .arg(BeforeLayout)
+                        .arg(RentEnded)
                         .arg(where("d.apid")),
                     values);
     while (read.next()) {
         if (skip(read.value(0)))
             continue;
         BillingRule::Facts &facts = store(read.value(0).toInt()).m_facts;
-        if (read.value(5).toInt() == Forgiven)
+        if (read.value(5).toInt() == RentEnded) {
+            for (BillingRule::Lease &lease : facts.leases) {
+                if (lease.id == read.value(6).toInt())
+                    lease.rentEnd = read.value(3).toDate();
+            }
+        } else if (read.value(5).toInt() == Forgiven)
             facts.charges.append({read.value(1).toInt(), read.value(2).toInt(), read.value(3).toDate(),
                                   read.value(4).toDate(), 0, read.value(6).toInt(), true});
         else
@@ -280,9 +299,11 @@ BillingStore::Statements &BillingStore::prepared()
                                       .arg(i));
         };
         m_statements->updateBills.row = [](int i) {
-            return std::make_pair(QStringLiteral("n%1 date = ?, c%1 smallint = ?, l%1 date = ?, r%1 integer = ?").arg(i),
-                                  QStringLiteral("update recur set nextdate = :n%1, completed = :c%1, lastdue = :l%1 where "
-                                                 "recid = :r%1;")
+            return std::make_pair(QStringLiteral("n%1 date = ?, c%1 smallint = ?, l%1 date = ?, e%1 date = ?, a%1 double "
+                                                 "precision = ?, f%1 integer = ?, r%1 integer = ?")
+                                      .arg(i),
+                                  QStringLiteral("update recur set nextdate = :n%1, completed = :c%1, lastdue = :l%1, enddate "
+                                                 "= :e%1, amount = :a%1, freq = :f%1 where recid = :r%1;")
                                       .arg(i));
         };
     }
@@ -365,9 +386,20 @@ void BillingStore::writeRows()
             continue;
         QDate next = bill.next;
         bool completed = true;
+        QDate end = bill.end;
+        QVariant amount = bill.amount;
+        QVariant freq = bill.freq;
         for (const BillingRule::Row &row : rows) {
             if (row.line != bill.line || rowOf(row.line, row.tenant) != bill.recid)
                 continue;
+            // The terms it runs in are shown as the rule reads them, so that what the clerk leaves as
+            // shown is what it charges.
+            if (row.hasTerms) {
+                end = row.end;
+                if (toCents(amount) != row.cents || amount.isNull())
+                    amount = toAmount(row.cents);
+                freq = row.freq;
+            }
             // A line with no schedule to walk (no first due date, a frequency without a step) is left as
             // it stands: it has not charged all it will, it cannot charge at all.
             const BillingRule::Line *line = billing.line(row.line);
@@ -382,12 +414,17 @@ void BillingStore::writeRows()
             next = row.nextDate.isValid() ? row.nextDate : stoppedAt(row.line, row.tenant, bill.next);
             break;
         }
-        if (next == bill.next && completed == bill.completed && bill.lastDue == bill.storedLastDue)
+        if (next == bill.next && completed == bill.completed && bill.lastDue == bill.storedLastDue && end == bill.end
+            && amount == bill.amount && freq == bill.freq)
             continue;
-        prepared().updateBills.add({orNull(next), completed ? 1 : 0, orNull(bill.lastDue), bill.recid});
+        prepared().updateBills.add({orNull(next), completed ? 1 : 0, orNull(bill.lastDue), orNull(end), amount, freq,
+                                    bill.recid});
         bill.next = next;
         bill.completed = completed;
         bill.storedLastDue = bill.lastDue;
+        bill.end = end;
+        bill.amount = amount;
+        bill.freq = freq;
     }
     if (!m_running && m_statements)
         m_statements->updateBills.flush();
@@ -444,26 +481,7 @@ QStringList BillingStore::leaseSaved(int rid, int tid, const QDate &firstPay, co
     QStringList notices = told(rid);
 
     // Other tenants' charges on the days this lease holds: both pay them, unless the clerk forgives them.
-    QMap<int, QList<BillingRule::Charge>> others;
-    for (const BillingRule::Charge &charge : rule().overlaps(rid))
-        others[charge.tenant].append(charge);
-    for (auto it = others.cbegin(); it != others.cend(); ++it) {
-        QDate from = it.value().first().due;
-        QDate to = it.value().first().lastDay;
-        qint64 cents = 0;
-        for (const BillingRule::Charge &charge : it.value()) {
-            from = qMin(from, charge.due);
-            to = qMax(to, charge.lastDay);
-            cents += charge.cents;
-        }
-        const QString name =
-            MC::value(QStringLiteral("select trim(coalesce(firstname, '') || ' ' || coalesce(lastname, '')) from tenants "
-                                     "where tid = ?"),
-                      {it.key()})
-                .toString();
-        notices << tr("%1 has been charged %2 - %3, %4, days this lease holds.")
-                       .arg(name, dayText(from), dayText(to), moneyText(cents));
-    }
+    notices += charged(rule().overlaps(rid), tr("These are days this lease holds."));
     return notices;
 }
 
@@ -523,7 +541,7 @@ void BillingStore::leaseDeleted()
         lease.deleted = true;
 }
 
-void BillingStore::billSaved(int recid, bool added)
+void BillingStore::billSaved(int recid, bool added, const QDate &shownEnd)
 {
     QSqlQuery read = MC::exec(QStringLiteral("select enddate, line, tid, amount, freq from recur where recid = ?"), {recid});
     if (!read.next())
@@ -534,29 +552,86 @@ void BillingStore::billSaved(int recid, bool added)
     const QVariant freq = read.value(4);
     const QVariant tid = read.value(2);
     read.finish();
-    const BillingRule::Lease *inForce = rule().leaseInForce();
+    const BillingRule billing = rule();
+    const BillingRule::Lease *inForce = billing.leaseInForce();
+    // An end left as the editor showed it is not the clerk's: the line keeps the end it runs to. Without
+    // the end shown, the one the bill shows for the lease in force is taken.
+    const QDate shown = added ? QDate() : shownEnd.isValid() ? shownEnd : inForce ? billing.endOf(*inForce, line) : QDate();
+    const bool endTyped = added || typedEnd != shown;
     if (line == BillingRule::RentLine) {
-        // The rent bill shows the lease's terms: what the clerk sets on it is the lease's.
-        if (inForce && inForce->tenant == tid.toInt())
+        // The rent bill shows the terms of its tenant's lease in force: what the clerk changes on it is the
+        // lease's, and the agreement shows the rent it charges.
+        if (!inForce || inForce->tenant != tid.toInt())
+            return;
+        if (toCents(amount) != inForce->cents || freq.toInt() != inForce->freq) {
             MC::exec(QStringLiteral("update leasehistory set rent = ?, freq = ? where rid = ?"),
                      {MC::cents(amount.toDouble()), freq, inForce->id});
+            MC::exec(QStringLiteral("update agreements set rent = ?, freq = ? where rid = ?"),
+                     {MC::cents(amount.toDouble()), freq, inForce->id});
+        }
+        if (endTyped) {
+            MC::exec(QStringLiteral("delete from dealtdays where kind = ? and rid = ?"), {RentEnded, inForce->id});
+            const QDate clerks = BillingRule::clerksEnd(typedEnd, inForce->end);
+            if (clerks.isValid())
+                MC::exec(QStringLiteral("insert into dealtdays (recid, apid, tid, rid, fromdate, lastday, kind) values "
+                                        "(?, ?, ?, ?, ?, ?, ?)"),
+                         {recid, m_apid, tid, inForce->id, clerks, clerks, RentEnded});
+        }
         return;
     }
     const QDate clerks = BillingRule::clerksEnd(typedEnd, inForce ? inForce->end : QDate());
     if (added)
         MC::exec(QStringLiteral("update recur set line = ?, addedby = tid, clerkend = ? where recid = ?"),
                  {line, orNull(clerks), recid});
-    else
+    else if (endTyped)
         MC::exec(QStringLiteral("update recur set clerkend = ? where recid = ?"), {orNull(clerks), recid});
 }
 
-void BillingStore::lineDeleted(int recid, const QDate &today)
+QStringList BillingStore::lineDeleted(int recid, const QDate &today)
 {
     const QVariant line = MC::value(QStringLiteral("select line from recur where recid = ?"), {recid});
     if (line.isNull() || line.toInt() == BillingRule::RentLine)
-        return;
+        return {};
     MC::exec(QStringLiteral("update recur set deletedon = ? where apid = ? and line = ? and deletedon is null"),
              {today, m_apid, line});
+    // Periods charged ahead past the day stay owed until the clerk forgives them: he is told which.
+    QList<BillingRule::Charge> ahead;
+    for (const BillingRule::Charge &charge : qAsConst(m_facts.charges)) {
+        if (charge.line == line.toInt() && !charge.forgiven && charge.due > today)
+            ahead.append(charge);
+    }
+    return charged(ahead, tr("These are days after the bill was deleted."));
+}
+
+QStringList BillingStore::charged(const QList<BillingRule::Charge> &charges, const QString &why) const
+{
+    // Each tenant's charges of each line, their days from the first to the last, what they came to and
+    // what of it is still owed, so that the clerk knows what to forgive or refund.
+    QMap<QPair<int, int>, QList<BillingRule::Charge>> byLine;
+    for (const BillingRule::Charge &charge : charges)
+        byLine[qMakePair(charge.tenant, charge.line)].append(charge);
+    QStringList notices;
+    for (auto it = byLine.cbegin(); it != byLine.cend(); ++it) {
+        QDate from = it.value().first().due;
+        QDate to = it.value().first().lastDay;
+        qint64 cents = 0;
+        qint64 owed = 0;
+        for (const BillingRule::Charge &charge : it.value()) {
+            from = qMin(from, charge.due);
+            to = qMax(to, charge.lastDay);
+            cents += charge.cents;
+            owed += m_owed.value(owedKey(charge), charge.cents);
+        }
+        const QString name =
+            MC::value(QStringLiteral("select trim(coalesce(firstname, '') || ' ' || coalesce(lastname, '')) from tenants "
+                                     "where tid = ?"),
+                      {it.key().first})
+                .toString();
+        notices << tr("%1 has been charged %2 %3 - %4: %5, of which %6 is still owed. %7")
+                       .arg(name, typeOf(it.key().second, it.key().first), dayText(from), dayText(to), moneyText(cents),
+                            moneyText(owed), why);
+    }
+    return notices;
 }
 
 void BillingStore::chargeForgiven(int chid)

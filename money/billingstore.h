@@ -10,6 +10,7 @@
 #include <QString>
 #include <QSqlQuery>
 #include <QStringList>
+#include <QVariant>
 
 #include <functional>
 #include <memory>
@@ -47,11 +48,14 @@ public:
                            const Ask &ask);
     // The lease in force deleted; it stays on record as deleted.
     void leaseDeleted();
-    // Bill `recid` added or edited: its end is the clerk's unless it is the lease's end; a bill just
-    // added begins a line of its own, added by its tenant.
-    void billSaved(int recid, bool added);
-    // The line of bill `recid` deleted on `today`: none of its bills charges after that day.
-    void lineDeleted(int recid, const QDate &today);
+    // Bill `recid` added or edited. Its end is the clerk's where he typed one other than `shownEnd`, the
+    // end the editor showed (invalid: the one the bill shows for the lease in force), and not the lease's
+    // end; a bill just added begins a line of its own, added by its tenant. On the rent bill the amount,
+    // frequency and end are the lease in force's.
+    void billSaved(int recid, bool added, const QDate &shownEnd = QDate());
+    // The line of bill `recid` deleted on `today`: none of its bills charges after that day. Returns what
+    // the clerk is told: the periods after it already charged.
+    QStringList lineDeleted(int recid, const QDate &today);
     // Posted charge `chid` forgiven: its period stays dealt with for its tenant, its row is gone.
     void chargeForgiven(int chid);
 
@@ -84,6 +88,8 @@ private:
     QString typeOf(int line, int tenant) const;
     QString question(const QList<BillingRule::Agreed> &asked) const;
     QStringList told(int rid) const;
+    // The clerk told of posted charges, each tenant's line at a time, and `why` they matter.
+    QStringList charged(const QList<BillingRule::Charge> &charges, const QString &why) const;
 
     struct Bill
     {
@@ -98,6 +104,9 @@ private:
         bool live = true;
         QDate lastDue;
         QDate storedLastDue;
+        QDate end;
+        QVariant amount;
+        QVariant freq;
     };
     // A statement a posting runs for many rows, written a batch of rows at a time.
     struct Batched
@@ -124,6 +133,7 @@ private:
     QList<Bill> m_bills;
     std::shared_ptr<Statements> m_statements;
     bool m_running = false; // inside the office's run, which writes its charges in batches
+    QHash<QString, qint64> m_owed; // what is still owed of each posted charge, where one apartment is read
 };
 
 #endif // BILLINGSTORE_H

@@ -152,13 +152,13 @@ MoneyCommand::Result LeaseWrite::postDue(int apartmentId)
     });
 }
 
-MoneyCommand::Result LeaseWrite::billSaved(int recid, bool added)
+MoneyCommand::Result LeaseWrite::billSaved(int recid, bool added, const QDate &shownEnd)
 {
     const QString failed = tr("Unable to submit data");
     return MC::run({failed, failed, failed}, [&]() {
         const int apid = BillingStore::apartmentOfBill(recid);
         if (apid > 0)
-            BillingStore::around(apid, [&](BillingStore &store) { store.billSaved(recid, added); }, false);
+            BillingStore::around(apid, [&](BillingStore &store) { store.billSaved(recid, added, shownEnd); }, false);
         return recid;
     });
 }
@@ -166,10 +166,14 @@ MoneyCommand::Result LeaseWrite::billSaved(int recid, bool added)
 MoneyCommand::Result LeaseWrite::billDeleted(int recid)
 {
     const QString failed = tr("Error deleting record!");
-    return MC::run({failed, failed, failed}, [&]() {
+    QStringList notices;
+    MC::Result result = MC::run({failed, failed, failed}, [&]() {
         const int apid = BillingStore::apartmentOfBill(recid);
         if (apid > 0)
-            BillingStore::around(apid, [&](BillingStore &store) { store.lineDeleted(recid, Today::date()); });
+            BillingStore::around(apid, [&](BillingStore &store) { notices = store.lineDeleted(recid, Today::date()); });
         return recid;
     });
+    if (result.ok())
+        result.message = notices.join(QLatin1Char('\n'));
+    return result;
 }

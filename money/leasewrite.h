@@ -4,6 +4,7 @@
 #include "money/moneycommand.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QSqlRecord>
 #include <QVariant>
 
@@ -60,9 +61,11 @@ public:
     // key is the number of charges posted.
     static MoneyCommand::Result postDue(int apartmentId);
     // Bill `recid` just saved in the editor (`added`: a new one, which begins a line of its own), after
-    // postDue before the editor opened.
-    static MoneyCommand::Result billSaved(int recid, bool added);
-    // Bill `recid` deleted by the clerk: its line charges nothing after today, for any tenant.
+    // postDue before the editor opened; `shownEnd` is the end the editor opened on, which the clerk left
+    // as it stood where the bill still has it.
+    static MoneyCommand::Result billSaved(int recid, bool added, const QDate &shownEnd = QDate());
+    // Bill `recid` deleted by the clerk: its line charges nothing after today, for any tenant. On success
+    // the result's message, where not empty, names the periods after today already charged.
     static MoneyCommand::Result billDeleted(int recid);
 };
 

@@ -767,8 +767,9 @@ void ApartmentsForm::editRecurringBill(bool isNew)
         return;
     }
     RecurModel *bills = dataSource->recurModel();
-    if (before.key > 0) {
-        // The posting rewrote the bills' next dates: they are read again, the clerk's bill still chosen.
+    {
+        // The posting brought the bills to what they charge: they are read again, the clerk's bill still
+        // chosen.
         const int chosen = ui->tableView_2->currentIndex().row();
         const QVariant recid = chosen >= 0 ? bills->record(chosen).value(QStringLiteral("recid")) : QVariant();
         reselect(bills);
@@ -797,6 +798,8 @@ void ApartmentsForm::editRecurringBill(bool isNew)
     const auto stored = [bills, &bill](const QString &field) {
         return bills->QSqlTableModel::data(bills->index(bill.row(), bills->fieldIndex(field)), Qt::EditRole);
     };
+    // The end the editor opens on: left as it stands, it is not one the clerk typed.
+    const QDate shownEnd = isNew ? QDate() : stored(QStringLiteral("enddate")).toDate();
     auto *form = new RecurDialog(dataSource, bill.row(), this);
     const bool accepted = form->exec() == QDialog::Accepted;
     delete form;
@@ -810,7 +813,7 @@ void ApartmentsForm::editRecurringBill(bool isNew)
         return;
     }
     // What the bill charges from here is the billing rule's, posted at once where it has fallen due.
-    const MoneyCommand::Result saved = LeaseWrite::billSaved(recid, isNew);
+    const MoneyCommand::Result saved = LeaseWrite::billSaved(recid, isNew, shownEnd);
     if (!saved.ok())
         MsgBox::information(this, saved.message);
     reselect(bills);
@@ -842,7 +845,7 @@ void ApartmentsForm::on_pushButton_7_clicked()
     // The bill stays on record, deleted: its line's charges stand, and it charges nothing more.
     const MoneyCommand::Result deleted =
         LeaseWrite::billDeleted(bills->record(row).value(QStringLiteral("recid")).toInt());
-    if (!deleted.ok())
+    if (!deleted.message.isEmpty())
         MsgBox::information(this, deleted.message);
     reselect(bills);
 }

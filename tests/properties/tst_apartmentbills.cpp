@@ -192,9 +192,9 @@ void TestApartmentBills::newAgreementLetsTheApartment()
                  .toInt(),
              3);
     // The parking bill has charged nothing yet: it runs with the new lease from its first payment date,
-    // and keeps the start and end the clerk gave it (no end of his own: it runs to the lease's end).
+    // and keeps the start the clerk gave it; with no end of his own it shows the lease's, which it runs to.
     QCOMPARE(scalar("select startdate from recur where recid = 9400").toDate(), d("2023-01-01"));
-    QCOMPARE(scalar("select enddate from recur where recid = 9400").toDate(), d("2023-12-31"));
+    QCOMPARE(scalar("select enddate from recur where recid = 9400").toDate(), d("2025-01-31"));
     QCOMPARE(scalar("select nextdate from recur where recid = 9400").toDate(), d("2024-05-01"));
     QCOMPARE(charges(), 6);
 

@@ -42,8 +42,29 @@ private slots:
     void endTypedForABillStays();
     void billRaisedInItsEditorGoesOnAtItsNewAmount();
     void lineEndedEndsTheDaysAgreedToOnIt();
+    void billShowsWhatItChargesAndKeepsWhatWasLeft_data();
+    void billShowsWhatItChargesAndKeepsWhatWasLeft();
+    void clerkIsToldWhatWasChargedAndWhatIsOwed();
 
 private:
+    // Every row of the tables a bill's save may touch, in key order.
+    QStringList books()
+    {
+        QStringList rows;
+        for (const char *table : {"recur", "charges", "agreements", "leasehistory", "leasetaken", "dealtdays",
+                                  "agreedperiods"}) {
+            QSqlQuery query(QSqlDatabase::database());
+            query.exec(QStringLiteral("select * from %1 order by 1, 2").arg(QLatin1String(table)));
+            while (query.next()) {
+                QStringList values{QLatin1String(table)};
+                for (int i = 0; i < query.record().count(); ++i)
+                    values << query.value(i).toString();
+                rows << values.join(QLatin1Char('|'));
+            }
+        }
+        return rows;
+    }
+
     void retypeBill(int recid, const char *field, const QString &text)
     {
         editBill(Maple101, recid, [field, text](QDialog *editor) { retype(editor, field, text); });
@@ -339,6 +360,111 @@ void TestLeaseCases::lineEndedEndsTheDaysAgreedToOnIt()
     editBill(Maple201, first, [end](QDialog *editor) { retype(editor, "endDate", end); });
     chargeRunOn(month(7).addDays(2));
     QCOMPARE(owed(Kasimir, Maple201, Parking, month(0)), expected(months(1, 3), "45.00"));
+}
+
+
+void TestLeaseCases::billShowsWhatItChargesAndKeepsWhatWasLeft_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::newRow("parking raised after the renewal, its end left as shown") << "parking 50.00";
+    QTest::newRow("parking's editor accepted untouched after the renewal") << "parking untouched";
+    QTest::newRow("rent bill's editor accepted untouched after the renewal") << "rent untouched";
+    QTest::newRow("rent raised on the rent bill") << "rent 1,350.00";
+    QTest::newRow("rent ended on the rent bill, then renewed") << "rent ended";
+}
+
+// Kasimir lets Maple Court 201 for a year at 1,250.00 a month with parking at 45.00 to the lease's end,
+// is charged the year, and renews for the next at 1,300.00. What the bill editor shows is what the bill
+// charges: left as it stands, nothing changes; a price changed keeps the line running with the renewal;
+// the rent changed or ended on the rent bill is the lease's own.
+void TestLeaseCases::billShowsWhatItChargesAndKeepsWhatWasLeft()
+{
+    QFETCH(QString, edit);
+    Today::set(month(1).addDays(4));
+    giveApartment(Maple201, Kasimir);
+    newLease(Maple201, QStringLiteral("1,250.00"), QStringLiteral("Monthly"), month(1), month(13).addDays(-1), month(1));
+    addBill(Maple201, Parking, QStringLiteral("45.00"), month(1), month(13).addDays(-1));
+    const int parking = billOf(Kasimir, Maple201, Parking);
+    const int rent = billOf(Kasimir, Maple201, Rent);
+    if (edit == "rent ended") {
+        chargeRunOn(month(3).addDays(9));
+        editBill(Maple201, rent, [this](QDialog *editor) { retype(editor, "endDate", ShortDate::toText(month(6).addDays(-1))); });
+        QCOMPARE(scalar(QStringLiteral("select enddate from recur where recid = %1").arg(rent)).toDate(), month(6).addDays(-1));
+        chargeRunOn(month(12).addDays(19));
+        deleteLease(Maple201);
+        newLease(Maple201, QStringLiteral("1,300.00"), QStringLiteral("Monthly"), month(13), month(25).addDays(-1), month(13));
+        chargeRunOn(month(14).addDays(9));
+        QCOMPARE(owed(Kasimir, Maple201, Rent, month(0)),
+                 expected(months(1, 5), "1250.00") + QLatin1Char(' ') + expected(months(13, 14), "1300.00"));
+        QCOMPARE(scalar(QStringLiteral("select enddate from recur where recid = %1").arg(rent)).toDate(), month(25).addDays(-1));
+        return;
+    }
+    chargeRunOn(month(12).addDays(19));
+    deleteLease(Maple201);
+    newLease(Maple201, QStringLiteral("1,300.00"), QStringLiteral("Monthly"), month(13), month(25).addDays(-1), month(13));
+    chargeRunOn(month(13).addDays(9));
+    // Both bills show the renewal's end, which they run to.
+    for (int bill : {parking, rent})
+        QCOMPARE(scalar(QStringLiteral("select enddate from recur where recid = %1").arg(bill)).toDate(),
+                 month(25).addDays(-1));
+    const QStringList before = books();
+    if (edit == "parking 50.00")
+        editBill(Maple201, parking, [](QDialog *editor) { retype(editor, "amount", QStringLiteral("50.00")); });
+    else if (edit == "rent 1,350.00")
+        editBill(Maple201, rent, [](QDialog *editor) { retype(editor, "amount", QStringLiteral("1,350.00")); });
+    else
+        editBill(Maple201, edit.startsWith("rent") ? rent : parking, [](QDialog *) {});
+    if (edit.endsWith("untouched"))
+        QCOMPARE(books(), before);
+    chargeRunOn(month(15).addDays(9));
+    const QString parkingAfter = edit == "parking 50.00" ? "50.00" : "45.00";
+    QCOMPARE(owed(Kasimir, Maple201, Parking, month(13)),
+             expected({month(13)}, "45.00") + QLatin1Char(' ') + expected(months(14, 15), parkingAfter));
+    const QString rentAfter = edit == "rent 1,350.00" ? "1350.00" : "1300.00";
+    QCOMPARE(owed(Kasimir, Maple201, Rent, month(13)),
+             expected({month(13)}, "1300.00") + QLatin1Char(' ') + expected(months(14, 15), rentAfter));
+    QCOMPARE(scalar(QStringLiteral("select completed from recur where recid = %1").arg(parking)).toInt(), 0);
+    // One rent: the lease the clerk views and the letters read charge what the bill does.
+    QCOMPARE(scalar(QStringLiteral("select rent from agreements where apid = %1").arg(Maple201)).toString(),
+             QString(rentAfter).remove(QStringLiteral(".00")));
+}
+
+// At a turnover the clerk is told, for each line, what the leaver was charged on the newcomer's days and
+// what of it he still owes; a bill deleted after Charge Ahead names the periods it had charged past the day.
+void TestLeaseCases::clerkIsToldWhatWasChargedAndWhatIsOwed()
+{
+    const auto money = [](double amount) { return QLocale().toString(amount, 'f', 2); };
+    chargeAhead(Amelia, 2);
+    MsgBox::clearShown();
+    Today::set(month(0).addDays(20));
+    selectApartment(Maple101);
+    selectRow(child<QTableView>(form.get(), "tableView_2"), 0, ParkingBill, 1);
+    MsgBox::setNextAnswer(QMessageBox::Yes);
+    clickButton(form.get(), "pushButton_7");
+    QCOMPARE(MsgBox::shownTexts().filter(QStringLiteral("after the bill was deleted")),
+             QStringList(QStringLiteral("Amelia Carraway has been charged Parking %1 - %2: %3, of which %3 is still owed. "
+                                        "These are days after the bill was deleted.")
+                             .arg(ShortDate::toText(month(1)), ShortDate::toText(month(3).addDays(-1)), money(90))));
+
+    // Her rent of the next two months paid, the apartment let to Juniper from next month.
+    QVERIFY(QSqlQuery(QSqlDatabase::database())
+                .exec(QStringLiteral("update charges set paid = origamount, amt = 0 where tid = %1 and apid = %2 and type "
+                                     "= 'Rent' and fordate >= '%3'")
+                          .arg(Amelia)
+                          .arg(Maple101)
+                          .arg(month(1).toString(Qt::ISODate))));
+    deleteLease(Maple101);
+    giveApartment(Maple101, Juniper);
+    MsgBox::clearShown();
+    newLease(Maple101, QStringLiteral("1,250.00"), QStringLiteral("Monthly"), month(1), month(13).addDays(-1), month(1));
+    // The parking charged ahead is still owed on her account for the same days, and is told too.
+    const QString told = QStringLiteral("Amelia Carraway has been charged %1 %2 - %3: %4, of which %5 is still owed. "
+                                        "These are days this lease holds.");
+    const QString from = ShortDate::toText(month(1));
+    const QString to = ShortDate::toText(month(3).addDays(-1));
+    QCOMPARE(MsgBox::shownTexts().filter(QStringLiteral("days this lease holds")),
+             QStringList(told.arg(Rent, from, to, money(2300), money(0)) + QLatin1Char('\n')
+                         + told.arg(Parking, from, to, money(90), money(90))));
 }
 
 VELLORAN_TEST_MAIN(TestLeaseCases)
