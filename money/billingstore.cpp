@@ -158,6 +158,7 @@ QHash<int, BillingStore> BillingStore::load(const QList<int> &apartments)
         if (known && !line.deletedOn.isValid() && !bill.live)
             continue;
         line.id = bill.line;
+        s.m_lineRow.insert(bill.line, bill.recid);
         line.tenant = read.value(4).toInt();
         line.cents = toCents(read.value(5));
         line.freq = read.value(6).toInt();
@@ -537,8 +538,8 @@ QStringList BillingStore::told(int rid) const
 void BillingStore::leaseDeleted()
 {
     MC::exec(QStringLiteral("update leasehistory set deleted = 1 where apid = ? and deleted = 0"), {m_apid});
-    for (BillingRule::Lease &lease : m_facts.leases)
-        lease.deleted = true;
+    // Read again: an agreement the file was given without the lease command is a lease no more.
+    reload();
 }
 
 void BillingStore::billSaved(int recid, bool added, const QDate &shownEnd)
@@ -563,19 +564,24 @@ void BillingStore::billSaved(int recid, bool added, const QDate &shownEnd)
         // lease's, and the agreement shows the rent it charges.
         if (!inForce || inForce->tenant != tid.toInt())
             return;
-        if (toCents(amount) != inForce->cents || freq.toInt() != inForce->freq) {
+        // What is recorded is kept in the facts too: the posting after the act reads them from here.
+        BillingRule::Lease &lease = *std::find_if(m_facts.leases.begin(), m_facts.leases.end(),
+                                                  [inForce](const BillingRule::Lease &l) { return l.id == inForce->id; });
+        if (toCents(amount) != lease.cents || freq.toInt() != lease.freq) {
             MC::exec(QStringLiteral("update leasehistory set rent = ?, freq = ? where rid = ?"),
-                     {MC::cents(amount.toDouble()), freq, inForce->id});
+                     {MC::cents(amount.toDouble()), freq, lease.id});
             MC::exec(QStringLiteral("update agreements set rent = ?, freq = ? where rid = ?"),
-                     {MC::cents(amount.toDouble()), freq, inForce->id});
+                     {MC::cents(amount.toDouble()), freq, lease.id});
+            lease.cents = toCents(amount);
+            lease.freq = freq.toInt();
         }
         if (endTyped) {
-            MC::exec(QStringLiteral("delete from dealtdays where kind = ? and rid = ?"), {RentEnded, inForce->id});
-            const QDate clerks = BillingRule::clerksEnd(typedEnd, inForce->end);
-            if (clerks.isValid())
+            MC::exec(QStringLiteral("delete from dealtdays where kind = ? and rid = ?"), {RentEnded, lease.id});
+            lease.rentEnd = BillingRule::clerksEnd(typedEnd, lease.end);
+            if (lease.rentEnd.isValid())
                 MC::exec(QStringLiteral("insert into dealtdays (recid, apid, tid, rid, fromdate, lastday, kind) values "
                                         "(?, ?, ?, ?, ?, ?, ?)"),
-                         {recid, m_apid, tid, inForce->id, clerks, clerks, RentEnded});
+                         {recid, m_apid, tid, lease.id, lease.rentEnd, lease.rentEnd, RentEnded});
         }
         return;
     }
@@ -585,6 +591,17 @@ void BillingStore::billSaved(int recid, bool added, const QDate &shownEnd)
                  {line, orNull(clerks), recid});
     else if (endTyped)
         MC::exec(QStringLiteral("update recur set clerkend = ? where recid = ?"), {orNull(clerks), recid});
+    else
+        return;
+    // The line read its terms from this bill, unless another bill of it shows them.
+    if (m_lineRow.value(line) != recid) {
+        reload();
+        return;
+    }
+    for (BillingRule::Line &l : m_facts.lines) {
+        if (l.id == line)
+            l.clerkEnd = clerks;
+    }
 }
 
 QStringList BillingStore::lineDeleted(int recid, const QDate &today)
@@ -600,7 +617,9 @@ QStringList BillingStore::lineDeleted(int recid, const QDate &today)
         if (charge.line == line.toInt() && !charge.forgiven && charge.due > today)
             ahead.append(charge);
     }
-    return charged(ahead, tr("These are days after the bill was deleted."));
+    const QStringList notices = charged(ahead, tr("These are days after the bill was deleted."));
+    reload();
+    return notices;
 }
 
 QStringList BillingStore::charged(const QList<BillingRule::Charge> &charges, const QString &why) const
@@ -641,6 +660,7 @@ void BillingStore::chargeForgiven(int chid)
                             "is not null"),
              {Forgiven, chid});
     MC::exec(QStringLiteral("delete from charges where chid = ?"), {chid});
+    reload();
 }
 
 void BillingStore::around(int apid, const std::function<void(BillingStore &)> &act, bool postFirst)
@@ -649,8 +669,8 @@ void BillingStore::around(int apid, const std::function<void(BillingStore &)> &a
     const QDate today = Today::date();
     if (postFirst)
         store.postDue(today);
+    // The act keeps in the store the facts it changed, or reads them again: each posting reads them once.
     act(store);
-    store.reload();
     store.postDue(today);
 }
 

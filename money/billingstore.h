@@ -133,6 +133,7 @@ private:
     QList<Bill> m_bills;
     std::shared_ptr<Statements> m_statements;
     bool m_running = false; // inside the office's run, which writes its charges in batches
+    QHash<int, int> m_lineRow; // the bill each line's terms are read from
     QHash<QString, qint64> m_owed; // what is still owed of each posted charge, where one apartment is read
 };
 

@@ -13,6 +13,8 @@
 #include "money/moneycommand.h"
 
 #include <QElapsedTimer>
+#include <QMap>
+#include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -47,6 +49,8 @@ int main(int argc, char *argv[])
     const int charges = bills * PeriodsBehind;
 
     TestDatabase copy(QStringLiteral("DATA.FDB"));
+    // Every commit waits for the disk, as an office's file does.
+    QProcess::execute(QStringLiteral("gfix"), {QStringLiteral("-write"), QStringLiteral("sync"), copy.path()});
     XDataSource *hub = hubOnCopy(copy);
     if (!copy.isValid() || !hub->openDatabase()) {
         std::fprintf(stderr, "no database\n");
@@ -136,34 +140,52 @@ int main(int argc, char *argv[])
     MoneyCommand::run({}, [] { return BillingStore(1).postDue(Today::date()); });
     const int history = scalar(QStringLiteral("select count(*) from charges where apid = 1"));
     bool commandsHeld = history >= 180;
-    const auto timed = [&commandsHeld](const char *name, const std::function<bool()> &command) {
+    // Each command ten times over, its slowest run against the target.
+    QMap<QString, qint64> slowest;
+    QMap<QString, bool> failed;
+    const auto timed = [&](const char *name, const std::function<bool()> &command) {
         QElapsedTimer commandClock;
         commandClock.start();
         const bool done = command();
         const qint64 ms = commandClock.elapsed();
-        commandsHeld = commandsHeld && done && ms < 100;
-        std::printf("%-34s %lld ms (target: under 100 ms)%s\n", name, static_cast<long long>(ms), done ? "" : " FAILED");
+        slowest[QLatin1String(name)] = qMax(slowest.value(QLatin1String(name)), ms);
+        failed[QLatin1String(name)] = failed.value(QLatin1String(name)) || !done;
     };
-    std::printf("apartment with %d charges over five years:\n", history);
-    timed("lease deleted", [] { return LeaseWrite::remove(1, 1, nullptr).ok(); });
-    LeaseWrite::Lease lease;
-    lease.agreementId = 9900001;
-    lease.tenantId = 1;
-    lease.apartmentId = 1;
-    lease.terms.rent = 1100.0;
-    lease.terms.frequency = 3;
-    lease.terms.firstPayment = QDate(2025, 7, 1);
-    lease.terms.leaseStart = QDate(2025, 7, 1);
-    lease.terms.leaseEnd = QDate(2026, 6, 30);
-    timed("lease saved, the question asked", [&lease] {
-        return LeaseWrite::save(lease, nullptr, [](const QString &) { return true; }).ok();
-    });
-    const int parking = scalar(QStringLiteral("select max(recid) from recur where apid = 1 and type = 'Parking'"));
-    timed("bill edited", [parking] {
-        return run(QStringLiteral("update recur set amount = 50 where recid = %1").arg(parking))
-            && LeaseWrite::billSaved(parking, false).ok();
-    });
-    timed("bill deleted", [parking] { return LeaseWrite::billDeleted(parking).ok(); });
+    std::printf("apartment with %d charges over five years, forced writes %s, the slowest of ten runs:\n", history,
+                scalar(QStringLiteral("select mon$forced_writes from mon$database")) ? "on" : "OFF");
+    int agreement = 1;
+    for (int round = 0; round < 10; ++round) {
+        timed("lease deleted", [agreement] { return LeaseWrite::remove(1, agreement, nullptr).ok(); });
+        LeaseWrite::Lease lease;
+        lease.agreementId = agreement = 9900001 + round;
+        lease.tenantId = 1;
+        lease.apartmentId = 1;
+        lease.terms.rent = 1100.0;
+        lease.terms.frequency = 3;
+        lease.terms.firstPayment = QDate(2025, 7, 1);
+        lease.terms.leaseStart = QDate(2025, 7, 1);
+        lease.terms.leaseEnd = QDate(2026, 6, 30);
+        timed("lease saved, the question asked", [&lease] {
+            return LeaseWrite::save(lease, nullptr, [](const QString &) { return true; }).ok();
+        });
+        const int parking = scalar(QStringLiteral("select max(recid) from recur where apid = 1 and type = 'Parking' and "
+                                                  "deletedon is null"));
+        timed("bill edited", [parking, round] {
+            return run(QStringLiteral("update recur set amount = %1 where recid = %2").arg(50 + round).arg(parking))
+                && LeaseWrite::billSaved(parking, false).ok();
+        });
+        timed("bill deleted", [parking] { return LeaseWrite::billDeleted(parking).ok(); });
+        // A parking bill again for the next round.
+        run(QStringLiteral("insert into recur (recid, type, amount, freq, nextdate, startdate, enddate, tid, completed, "
+                           "apid, addedby) values (%1, 'Parking', 45, 3, '2020-06-15', '2020-06-15', '2026-12-31', 1, 0, "
+                           "1, 1)")
+                .arg(bills + 10 + round));
+    }
+    for (auto it = slowest.cbegin(); it != slowest.cend(); ++it) {
+        commandsHeld = commandsHeld && !failed.value(it.key()) && it.value() < 100;
+        std::printf("%-34s %lld ms (target: under 100 ms)%s\n", qPrintable(it.key()), static_cast<long long>(it.value()),
+                    failed.value(it.key()) ? " FAILED" : "");
+    }
 
     delete hub;
     db = QSqlDatabase();
