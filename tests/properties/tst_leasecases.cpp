@@ -368,6 +368,7 @@ void TestLeaseCases::billShowsWhatItChargesAndKeepsWhatWasLeft_data()
     QTest::addColumn<QString>("edit");
     QTest::newRow("parking raised after the renewal, its end left as shown") << "parking 50.00";
     QTest::newRow("parking's editor accepted untouched after the renewal") << "parking untouched";
+    QTest::newRow("parking's editor accepted untouched between the leases") << "parking untouched between";
     QTest::newRow("rent bill's editor accepted untouched after the renewal") << "rent untouched";
     QTest::newRow("rent raised on the rent bill") << "rent 1,350.00";
     QTest::newRow("rent ended on the rent bill, then renewed") << "rent ended";
@@ -401,6 +402,12 @@ void TestLeaseCases::billShowsWhatItChargesAndKeepsWhatWasLeft()
     }
     chargeRunOn(month(12).addDays(19));
     deleteLease(Maple201);
+    if (edit == "parking untouched between") {
+        // With no lease in force the bill shows the end it last ran to; left so, it is not the clerk's.
+        const QStringList between = books();
+        editBill(Maple201, parking, [](QDialog *) {});
+        QCOMPARE(books(), between);
+    }
     newLease(Maple201, QStringLiteral("1,300.00"), QStringLiteral("Monthly"), month(13), month(25).addDays(-1), month(13));
     chargeRunOn(month(13).addDays(9));
     // Both bills show the renewal's end, which they run to.
@@ -412,9 +419,9 @@ void TestLeaseCases::billShowsWhatItChargesAndKeepsWhatWasLeft()
         editBill(Maple201, parking, [](QDialog *editor) { retype(editor, "amount", QStringLiteral("50.00")); });
     else if (edit == "rent 1,350.00")
         editBill(Maple201, rent, [](QDialog *editor) { retype(editor, "amount", QStringLiteral("1,350.00")); });
-    else
+    else if (edit.endsWith("untouched"))
         editBill(Maple201, edit.startsWith("rent") ? rent : parking, [](QDialog *) {});
-    if (edit.endsWith("untouched"))
+    if (edit.contains("untouched"))
         QCOMPARE(books(), before);
     chargeRunOn(month(15).addDays(9));
     const QString parkingAfter = edit == "parking 50.00" ? "50.00" : "45.00";
