@@ -339,8 +339,6 @@ void TestFileUpgrade::chargesOfADeletedBillCountOnItsLine()
     QFETCH(QStringList, changes);
     QFETCH(QList<int>, months);
     open(OlderFile::statements(4) << changes);
-    QVERIFY2(t->hub->upgradeSummary().contains("1 deleted bills' charges counted on a bill of their line"),
-             qPrintable(t->hub->upgradeSummary()));
     Today::set(month(1).addDays(3));
     QVERIFY(ChargeRun::postDue(nullptr, t->hub));
     QStringList expected;
@@ -349,6 +347,8 @@ void TestFileUpgrade::chargesOfADeletedBillCountOnItsLine()
     QCOMPARE(scalar(QStringLiteral("select list(fordate, ' ') from (select fordate from charges where apid = 4 and type = "
                                    "'%1' order by fordate)").arg(type)).toString(),
              expected.join(' '));
+    QVERIFY2(t->hub->upgradeSummary().contains("1 deleted bills' charges counted on a bill of their line"),
+             qPrintable(t->hub->upgradeSummary()));
 }
 
 void TestFileUpgrade::fileOfALaterReleaseIsRefusedAndLeftAsItWas_data()
