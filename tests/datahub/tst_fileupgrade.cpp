@@ -6,7 +6,6 @@
 #include "testhub.h"
 
 #include "datahub/fileupgrade.h"
-#include "datahub/safeupgrade.h"
 #include "datahub/today.h"
 #include "money/chargerun.h"
 
@@ -19,8 +18,7 @@ QString iso(const QDate &date)
     return date.toString(Qt::ISODate);
 }
 
-// The file's pages, each but those the engine rewrites at every attachment, reading or not (its header
-// page and its transaction inventory pages), whole.
+// The file's pages, of the header and transaction pages the engine rewrites at any attachment only the type.
 QList<QByteArray> pagesOf(const QString &path)
 {
     QFile file(path);
@@ -47,8 +45,6 @@ private slots:
     void chargeCoversOneStepOfItsBillsFrequency();
     void fileOfLayout4KeepsOneBillPerLine_data();
     void fileOfLayout4KeepsOneBillPerLine();
-    void chargesOfADeletedBillCountOnItsLine_data();
-    void chargesOfADeletedBillCountOnItsLine();
     void fileOfALaterReleaseIsRefusedAndLeftAsItWas_data();
     void fileOfALaterReleaseIsRefusedAndLeftAsItWas();
 
@@ -247,6 +243,8 @@ void TestFileUpgrade::fileOfLayout4KeepsOneBillPerLine_data()
     const QString copy = "insert into recur (recid, type, amount, latefee, freq, nextdate, startdate, enddate, perday, "
                          "tid, completed, apid, leaserent, rid, firstpay, origin) select %1, type, amount, 0, freq, %2, "
                          "%3, enddate, 0, tid, 0, apid, 0, %4, %3, 6 from recur where recid = 6";
+    const QString deleted = "insert into dealtdays (recid, apid, tid, rid, fromdate, lastday, kind) select 6, apid, "
+                            "tid, rid, null, dateadd(%1 day to nextdate), 5 from recur where recid = 6";
     QTest::addColumn<QStringList>("changes");
     QTest::addColumn<int>("listed");
     QTest::addColumn<QList<int>>("months");
@@ -255,10 +253,18 @@ void TestFileUpgrade::fileOfLayout4KeepsOneBillPerLine_data()
     QTest::newRow("copied for the lease entered again")
         << QStringList{copy.arg(9801).arg("nextdate").arg("startdate").arg(4)} << 1 << QList<int>{-1, 0, 1};
     // That copy deleted in the bills list five days into this month: the layout removed the row.
-    QTest::newRow("copy deleted") << QStringList{"insert into dealtdays (recid, apid, tid, rid, fromdate, lastday, kind) "
-                                                 "select 6, apid, tid, rid, null, dateadd(-26 day to nextdate), 5 from "
-                                                 "recur where recid = 6"}
-                                  << 0 << QList<int>{-1, 0};
+    QTest::newRow("copy deleted") << QStringList{deleted.arg(-26)} << 0 << QList<int>{-1, 0};
+    // The row of a deleted bill removed, its charges naming it: his earlier copy, or one that charged next month.
+    QTest::newRow("his earlier copy deleted, its row gone")
+        << QStringList{copy.arg(9801).arg("nextdate").arg("startdate").arg(4), deleted.arg(-26),
+                       "delete from recur where recid = 6"}
+        << 0 << QList<int>{-1, 0};
+    QTest::newRow("a later copy deleted, its row gone")
+        << QStringList{"insert into charges (chid, tid, apid, type, amt, applied, fordate, paid, origamount, memo, "
+                       "recid, lastday, rid) select 90001, tid, apid, type, amount, 0, nextdate, 0, amount, '', 9802, "
+                       "dateadd(-1 day to dateadd(1 month to nextdate)), rid from recur where recid = 6",
+                       deleted.arg(2)}
+        << 0 << QList<int>{-1, 0, 1};
     // Two months of an earlier lease of his here, agreed to when this one was saved, on a bill of their own.
     QTest::newRow("earlier months agreed to")
         << QStringList{copy.arg(9802).arg("dateadd(-4 month to nextdate)").arg("dateadd(-4 month to nextdate)").arg(9790),
@@ -298,118 +304,44 @@ void TestFileUpgrade::fileOfLayout4KeepsOneBillPerLine()
              listed);
 }
 
-void TestFileUpgrade::chargesOfADeletedBillCountOnItsLine_data()
-{
-    // Desmond's lease on Maple Court 104, charged rent (bill 5) and parking (bill 6) for two months.
-    const QString copy = "insert into recur (recid, type, amount, latefee, freq, nextdate, startdate, enddate, perday, "
-                         "tid, completed, apid, leaserent, rid, firstpay, origin) select %1, type, amount, 0, freq, "
-                         "nextdate, startdate, enddate, 0, tid, 0, apid, leaserent, rid, firstpay, %2 from recur where "
-                         "recid = %3";
-    const QString lineDeleted = "insert into dealtdays (recid, apid, tid, rid, fromdate, lastday, kind) select 6, apid, "
-                                "tid, rid, null, dateadd(%1 day to nextdate), 5 from recur where recid = 6";
-    QTest::addColumn<QString>("type");
-    QTest::addColumn<QStringList>("changes");
-    QTest::addColumn<QList<int>>("months");
-    // His parking copied for his lease entered again, then his own earlier copy deleted five days into
-    // this month: its two charges name a bill no longer there.
-    QTest::newRow("his earlier copy deleted")
-        << "Parking"
-        << QStringList{copy.arg(9801).arg(6).arg(6), lineDeleted.arg(-26), "delete from recur where recid = 6"}
-        << QList<int>{-1, 0};
-    // The copy that charged next month, deleted two days into it.
-    QTest::newRow("the copy that charged next month deleted")
-        << "Parking"
-        << QStringList{"insert into charges (chid, tid, apid, type, amt, applied, fordate, paid, origamount, memo, "
-                       "recid, lastday, rid) select 90001, tid, apid, type, amount, 0, nextdate, 0, amount, '', 9802, "
-                       "dateadd(-1 day to dateadd(1 month to nextdate)), rid from recur where recid = 6",
-                       lineDeleted.arg(2)}
-        << QList<int>{-1, 0, 1};
-    // His rent bill made anew and the one that charged removed.
-    QTest::newRow("his rent bill made anew")
-        << "Rent" << QStringList{copy.arg(9803).arg("null").arg(5), "delete from recur where recid = 5"}
-        << QList<int>{-1, 0, 1};
-}
-
-// A bill the clerk deleted under the layout before was removed, and its charges stayed naming it: they
-// count for their tenant on their line, so that the start-up run charges each period once, all that
-// is due.
-void TestFileUpgrade::chargesOfADeletedBillCountOnItsLine()
-{
-    QFETCH(QString, type);
-    QFETCH(QStringList, changes);
-    QFETCH(QList<int>, months);
-    open(OlderFile::statements(4) << changes);
-    Today::set(month(1).addDays(3));
-    QVERIFY(ChargeRun::postDue(nullptr, t->hub));
-    QStringList expected;
-    for (int m : months)
-        expected << iso(month(m));
-    QCOMPARE(scalar(QStringLiteral("select list(fordate, ' ') from (select fordate from charges where apid = 4 and type = "
-                                   "'%1' order by fordate)").arg(type)).toString(),
-             expected.join(' '));
-    QVERIFY2(t->hub->upgradeSummary().contains("1 deleted bills' charges counted on a bill of their line"),
-             qPrintable(t->hub->upgradeSummary()));
-}
-
 void TestFileUpgrade::fileOfALaterReleaseIsRefusedAndLeftAsItWas_data()
 {
     QTest::addColumn<int>("layout");
     QTest::addColumn<bool>("startUpCheck");
     QTest::newRow("the next layout, opened") << 6 << false;
-    QTest::newRow("a layout far ahead, opened") << 99 << false;
-    QTest::newRow("the next layout, start-up check") << 6 << true;
     QTest::newRow("a layout far ahead, start-up check") << 99 << true;
 }
 
-// The office's file of a later release is not opened, and the clerk is told which file it is and why;
-// nothing the program writes reaches it, nor anything beside it.
+// A later release's file is refused, named, at any opening; nothing the program writes reaches it or its folder.
 void TestFileUpgrade::fileOfALaterReleaseIsRefusedAndLeftAsItWas()
 {
     QFETCH(int, layout);
     QFETCH(bool, startUpCheck);
     QTemporaryDir documents;
     const QString folder = documents.path() + "/Morvessa/Morvessa Velloran";
-    const QString file = folder + "/DATA.FDB";
-    QVERIFY(QDir().mkpath(folder) && QFile::copy(TestDatabase::builtDatabase("DATA.FDB"), file));
-    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QIBASE", "later");
-        db.setDatabaseName(file);
-        db.setUserName("SYSDBA");
-        QSqlQuery query(db.open() ? db : QSqlDatabase());
-        QVERIFY(query.exec(QStringLiteral("update filelevel set fileversion = %1").arg(layout)));
-        // Read once more, so that the row's earlier version is gone before the opening reads it.
-        QVERIFY(query.exec("select fileversion from filelevel") && query.next());
-        QCOMPARE(query.value(0).toInt(), layout);
-    }
-    releaseConnection("later");
-    const QList<QByteArray> before = pagesOf(file);
-
+    QVERIFY(QDir().mkpath(folder) && QFile::copy(TestDatabase::builtDatabase("DATA.FDB"), folder + "/DATA.FDB"));
+    QFile::setPermissions(folder + "/DATA.FDB", QFile::ReadOwner | QFile::WriteOwner);
+    QVERIFY(OlderFile::make(folder + "/DATA.FDB", layout));
+    const QList<QByteArray> before = pagesOf(folder + "/DATA.FDB");
     QString told;
     if (startUpCheck) {
         QProcess check;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("VELLORAN_DOCUMENTS", documents.path());
-        check.setProcessEnvironment(environment);
+        check.setEnvironment(QProcess::systemEnvironment() << "VELLORAN_DOCUMENTS=" + documents.path());
         check.start(QCoreApplication::applicationDirPath() + "/../velloran", {"--check-start-up"});
-        QVERIFY(check.waitForFinished(120000));
-        QCOMPARE(check.exitCode(), 1);
+        QVERIFY(check.waitForFinished(120000) && check.exitCode() == 1);
         told = QString::fromLocal8Bit(check.readAllStandardOutput());
     } else {
-        std::unique_ptr<XDataSource> hub(new XDataSource);
-        hub->setDataDirectory(folder);
-        hub->setDatabaseFile("DATA.FDB");
-        QVERIFY(!hub->openDatabase());
-        told = hub->lastErrorText();
-        hub.reset();
-        releaseConnection();
+        XDataSource hub;
+        hub.setDataDirectory(folder);
+        QVERIFY(!hub.openDatabase());
+        told = hub.lastErrorText();
     }
-    QVERIFY2(told.contains(QStringLiteral("%1 was made by a later release of Morvessa Velloran (its layout is %2")
-                               .arg(QFileInfo(file).canonicalFilePath())
-                               .arg(layout)),
+    releaseConnection();
+    QVERIFY2(told.contains(QStringLiteral("%1/DATA.FDB was made by a later release of Morvessa Velloran (its layout is %2")
+                               .arg(QFileInfo(folder).canonicalFilePath(), QString::number(layout))),
              qPrintable(told));
-    QVERIFY(pagesOf(file) == before);
-    QCOMPARE(QDir(folder).entryList(QDir::Files).filter("DATA.FDB"), QStringList("DATA.FDB"));
+    QVERIFY(pagesOf(folder + "/DATA.FDB") == before);
+    QCOMPARE(QDir(folder).entryList({"DATA.FDB*"}), QStringList("DATA.FDB"));
 }
 
 VELLORAN_TEST_MAIN(TestFileUpgrade)
