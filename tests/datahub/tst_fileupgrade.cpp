@@ -340,7 +340,7 @@ void TestFileUpgrade::fileOfALaterReleaseIsRefusedAndLeftAsItWas()
     QVERIFY2(told.contains(QStringLiteral("%1/DATA.FDB was made by a later release of Morvessa Velloran (its layout is %2")
                                .arg(QFileInfo(folder).canonicalFilePath(), QString::number(layout))),
              qPrintable(told));
-    QVERIFY(pagesOf(folder + "/DATA.FDB") == before);
+    QVERIFY(before.size() > 100 && pagesOf(folder + "/DATA.FDB") == before);
     QCOMPARE(QDir(folder).entryList({"DATA.FDB*"}), QStringList("DATA.FDB"));
 }
 
