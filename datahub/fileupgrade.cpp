@@ -622,13 +622,13 @@ bool FileUpgrade::recordBillingFacts(QSqlQuery &query, int *facts)
 }
 
 // The layouts before this one removed a bill the clerk deleted, and its charges stayed behind naming
-// it. They are what its line dealt with for their tenants, so that they go on counting they are put
-// under a bill of the same line still there: one copied from it (its line is the deleted bill's own),
-// else one at its apartment of its type whose due dates its charges fall on, the same tenant's where
-// there is one. Where the apartment has one line of that type, it is that line; where its lines of
-// that type keep other schedules, or its own line went with it, the charges are left as they are,
-// rather than counted for a line they may not be of. Days it had forgiven, or dealt with before charges kept their periods, go with
-// the charges.
+// it. They are what its line dealt with for their tenants, and go on counting as such under a bill of
+// the same line still there: one copied from it (its line is the deleted bill's own), else one at its
+// apartment of its type whose due dates its charges fall on, the same tenant's where there is one.
+// Where the apartment has one line of that type, that is the line. Where its lines of that type keep
+// other schedules, or the deleted bill was a whole line the clerk deleted, the charges are left as
+// they are rather than counted for a line they may not be of. Days it had forgiven, or had dealt with
+// before charges kept their periods, go with its charges.
 bool FileUpgrade::keepDeletedBillsCharges(QSqlQuery &query, QList<int> *kept, QList<int> *unmatched)
 {
     struct Gone
@@ -788,8 +788,9 @@ bool FileUpgrade::fillColumns(int found)
                                                      "coalesce(sum(expense), 0), coalesce(sum(income), 0) from cashbook")))
             return fail();
     }
+    // The earliest layout named no bill on a charge: only those standing were linked above.
     QList<int> kept, unmatched;
-    if (!keepDeletedBillsCharges(query, &kept, &unmatched))
+    if (found >= 2 && !keepDeletedBillsCharges(query, &kept, &unmatched))
         return fail();
     int clerkEnds = 0, periods = 0, dealt = 0, fromStart = 0, facts = 0;
     if (found < 4) {
@@ -838,7 +839,8 @@ bool FileUpgrade::fillColumns(int found)
              << tr("%1 bills given the end the clerk set").arg(clerkEnds)
              << tr("the days %1 bills dealt with recorded").arg(dealt)
              << tr("%1 bills' due dates counted from their start").arg(fromStart);
-    done << tr("%1 deleted bills' charges counted on a bill of their line%2").arg(kept.size()).arg(named(kept));
+    if (found >= 2)
+        done << tr("%1 deleted bills' charges counted on a bill of their line%2").arg(kept.size()).arg(named(kept));
     if (!unmatched.isEmpty())
         done << tr("%1 deleted bills' charges left to no line%2").arg(unmatched.size()).arg(named(unmatched));
     done << tr("%1 leases, lines and agreed periods recorded").arg(facts);
