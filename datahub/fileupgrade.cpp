@@ -5,6 +5,8 @@
 #include "datahub/recurmodel.h"
 
 #include <QDebug>
+#include <QDir>
+#include <QMap>
 #include <QSqlError>
 #include <QSet>
 #include <QSqlQuery>
@@ -51,7 +53,11 @@ bool FileUpgrade::run()
     const int found = version();
     if (found < 0)
         return false;
-    if (found >= CurrentVersion)
+    if (found > CurrentVersion) {
+        m_error = madeByLaterRelease(m_db.databaseName(), found);
+        return false;
+    }
+    if (found == CurrentVersion)
         return true;
     reach(AddingColumns);
     if (!addColumns())
@@ -60,6 +66,15 @@ bool FileUpgrade::run()
         return false;
     qCDebug(velloranLog) << "database brought up to date:" << m_summary;
     return true;
+}
+
+QString FileUpgrade::madeByLaterRelease(const QString &file, int layout)
+{
+    return tr("%1 was made by a later release of Morvessa Velloran (its layout is %2, this release knows layouts up "
+              "to %3). Open it with that release or a later one; this one has left the file as it was.")
+        .arg(QDir::toNativeSeparators(file))
+        .arg(layout)
+        .arg(CurrentVersion);
 }
 
 bool FileUpgrade::exec(QSqlQuery &query, const QString &sql, const QVariantList &values)
@@ -606,6 +621,109 @@ bool FileUpgrade::recordBillingFacts(QSqlQuery &query, int *facts)
     return true;
 }
 
+// The layouts before this one removed a bill the clerk deleted, and its charges stayed behind naming
+// it. They are what its line dealt with for their tenants, and go on counting as such under a bill of
+// the same line still there: one copied from it (its line is the deleted bill's own), else one at its
+// apartment of its type whose due dates its charges fall on, the same tenant's where there is one.
+// Where the apartment has one line of that type, that is the line. Where its lines of that type keep
+// other schedules, or the deleted bill was a whole line the clerk deleted, the charges are left as
+// they are rather than counted for a line they may not be of. Days it had forgiven, or had dealt with
+// before charges kept their periods, go with its charges.
+bool FileUpgrade::keepDeletedBillsCharges(QSqlQuery &query, QList<int> *kept, QList<int> *unmatched)
+{
+    struct Gone
+    {
+        int apid = 0;
+        QString type;
+        QSet<int> tenants;
+        QList<QDate> dates;
+    };
+    QMap<int, Gone> gone;
+    if (!exec(query, QStringLiteral("select c.recid, c.apid, lower(c.type), c.tid, c.fordate from charges c where "
+                                    "c.recid is not null and not exists (select 1 from recur r where r.recid = c.recid)")))
+        return false;
+    while (query.next()) {
+        Gone &bill = gone[query.value(0).toInt()];
+        bill.apid = query.value(1).toInt();
+        bill.type = query.value(2).toString();
+        bill.tenants << query.value(3).toInt();
+        bill.dates << query.value(4).toDate();
+    }
+    query.finish();
+    if (gone.isEmpty())
+        return true;
+
+    struct Bill
+    {
+        int recid, tid, freq, line, origin;
+        QString type;
+        QDate anchor, next;
+    };
+    QHash<int, QList<Bill>> billsAt;
+    if (!exec(query, QStringLiteral("select recid, apid, tid, lower(type), freq, coalesce(firstpay, startdate), nextdate, "
+                                    "iif(coalesce(leaserent, 0) <> 0, 0, coalesce(origin, recid)), origin from recur "
+                                    "order by recid")))
+        return false;
+    while (query.next())
+        billsAt[query.value(1).toInt()].append({query.value(0).toInt(), query.value(2).toInt(), query.value(4).toInt(),
+                                                query.value(7).toInt(), query.value(8).toInt(), query.value(3).toString(),
+                                                query.value(5).toDate(), query.value(6).toDate()});
+    query.finish();
+    // Lines the clerk deleted, by their first bill's key: a deleted bill of that key with no copy of it
+    // left was the whole line, and its charges are no other line's.
+    QSet<int> linesDeleted;
+    if (!exec(query, QStringLiteral("select distinct recid from dealtdays where kind = 5")))
+        return false;
+    while (query.next())
+        linesDeleted << query.value(0).toInt();
+    query.finish();
+
+    for (auto it = gone.cbegin(); it != gone.cend(); ++it) {
+        const Gone &deleted = it.value();
+        QList<Bill> candidates;
+        QSet<int> lines;
+        for (const Bill &bill : billsAt.value(deleted.apid)) {
+            if (bill.type == deleted.type) {
+                candidates << bill;
+                lines << bill.line;
+            }
+        }
+        const Bill *chosen = nullptr;
+        int best = -1;
+        for (const Bill &bill : qAsConst(candidates)) {
+            const Step step = stepOf(bill.freq);
+            int onSchedule = 0;
+            for (const QDate &date : deleted.dates)
+                onSchedule += step.falls(bill.anchor, date) || step.falls(bill.next, date) ? 1 : 0;
+            const bool copied = bill.origin == it.key();
+            if (!copied && (linesDeleted.contains(it.key()) || (onSchedule == 0 && lines.size() > 1)))
+                continue;
+            const int score = (copied ? 1 << 30 : 0) + onSchedule * 2 + (deleted.tenants.contains(bill.tid) ? 1 : 0);
+            if (score >= best) {
+                best = score;
+                chosen = &bill;
+            }
+        }
+        if (!chosen) {
+            *unmatched << it.key();
+            continue;
+        }
+        const Step step = stepOf(chosen->freq);
+        const QString lastDay = step.months > 0
+            ? QStringLiteral("dateadd(-1 day to dateadd(%1 month to fordate))").arg(step.months)
+            : QStringLiteral("dateadd(%1 day to fordate)").arg(step.days - 1);
+        if ((step.isValid()
+             && !exec(query, QStringLiteral("update charges set lastday = %1 where recid = ? and lastday is null").arg(lastDay),
+                      {it.key()}))
+            || !exec(query, QStringLiteral("update charges set recid = ? where recid = ?"), {chosen->recid, it.key()})
+            || !exec(query, QStringLiteral("update dealtdays set recid = ? where recid = ? and kind in (1, 4)"),
+                     {chosen->recid, it.key()}))
+            return false;
+        *kept << it.key();
+    }
+    return true;
+}
+
 bool FileUpgrade::fillColumns(int found)
 {
     if (!m_db.transaction()) {
@@ -670,6 +788,10 @@ bool FileUpgrade::fillColumns(int found)
                                                      "coalesce(sum(expense), 0), coalesce(sum(income), 0) from cashbook")))
             return fail();
     }
+    // The earliest layout named no bill on a charge: only those standing were linked above.
+    QList<int> kept, unmatched;
+    if (found >= 2 && !keepDeletedBillsCharges(query, &kept, &unmatched))
+        return fail();
     int clerkEnds = 0, periods = 0, dealt = 0, fromStart = 0, facts = 0;
     if (found < 4) {
         // The bills of each current lease's tenant ran with that lease.
@@ -717,6 +839,10 @@ bool FileUpgrade::fillColumns(int found)
              << tr("%1 bills given the end the clerk set").arg(clerkEnds)
              << tr("the days %1 bills dealt with recorded").arg(dealt)
              << tr("%1 bills' due dates counted from their start").arg(fromStart);
+    if (found >= 2)
+        done << tr("%1 deleted bills' charges counted on a bill of their line%2").arg(kept.size()).arg(named(kept));
+    if (!unmatched.isEmpty())
+        done << tr("%1 deleted bills' charges left to no line%2").arg(unmatched.size()).arg(named(unmatched));
     done << tr("%1 leases, lines and agreed periods recorded").arg(facts);
     m_summary = tr("brought up to date: %1").arg(done.join(QStringLiteral(", ")));
     return true;

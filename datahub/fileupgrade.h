@@ -59,6 +59,10 @@ public:
     QString summary() const { return m_summary; }
     QString error() const { return m_error; }
 
+    // Why a file of a layout above this program's is not opened: `file` was made by a later release,
+    // whose facts this one would not keep beside what it writes.
+    static QString madeByLaterRelease(const QString &file, int layout);
+
 private:
     // One step of a frequency as whole months or days, so that due dates several steps on are taken
     // from the first at once (a month after 31 Jan is 28 Feb, two are 31 Mar).
@@ -70,6 +74,16 @@ private:
         QDate after(const QDate &from, int times = 1) const
         {
             return months > 0 ? from.addMonths(months * times) : from.addDays(qint64(days) * times);
+        }
+        // Whether `day` is a due date of a schedule through `anchor`, before or after it.
+        bool falls(const QDate &anchor, const QDate &day) const
+        {
+            if (!anchor.isValid() || !day.isValid() || !isValid())
+                return false;
+            if (months == 0)
+                return anchor.daysTo(day) % days == 0;
+            const int apart = (day.year() - anchor.year()) * 12 + day.month() - anchor.month();
+            return apart % months == 0 && anchor.addMonths(apart) == day;
         }
     };
     // What reading the earliest layout's rent bills did.
@@ -97,6 +111,7 @@ private:
     bool recordDealtDays(QSqlQuery &query, int *bills);
     bool countFromFirstPayment(QSqlQuery &query, int *bills);
     bool recordBillingFacts(QSqlQuery &query, int *facts);
+    bool keepDeletedBillsCharges(QSqlQuery &query, QList<int> *kept, QList<int> *unmatched);
     bool readFrequencies(QSqlQuery &query);
     Step stepOf(int frequency) const;
     bool exec(QSqlQuery &query, const QString &sql, const QVariantList &values = {});

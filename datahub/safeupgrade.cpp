@@ -419,17 +419,25 @@ bool SafeUpgrade::run()
 {
     m_done.clear();
     m_error.clear();
+    m_later = false;
     if (m_file.isEmpty()) {
         m_error = tr("the file is not there");
+        return false;
+    }
+    const int found = layout(m_db, &m_error);
+    if (found < 0)
+        return false;
+    // A later release's file is left to it, with what stands beside it: this one would write rows
+    // without the facts that release keeps beside them.
+    if (found > FileUpgrade::CurrentVersion) {
+        m_error = FileUpgrade::madeByLaterRelease(m_file, found);
+        m_later = true;
         return false;
     }
     // While this connection has the file no upgrade of it can be under way: a copy beside it is one
     // that an upgrade broken off left.
     removeLeftover();
-    const int found = layout(m_db, &m_error);
-    if (found < 0)
-        return false;
-    if (found >= FileUpgrade::CurrentVersion)
+    if (found == FileUpgrade::CurrentVersion)
         return true;
     return upgradeCopy();
 }

@@ -38,6 +38,8 @@ public:
     // What was done, for the diagnostics and the start-up check; empty when nothing was.
     QString summary() const { return m_done.join(QStringLiteral("; ")); }
     QString error() const { return m_error; }
+    // Whether run() refused the file as one of a later release; error() then says so in full.
+    bool madeByLaterRelease() const { return m_later; }
 
     // The layout of the file `db` is open on, read from its own tables without writing to them: 0
     // for the earliest, FileUpgrade::CurrentVersion for one up to date; -1 when they cannot be read.
@@ -56,6 +58,7 @@ private:
     QString m_file;
     QStringList m_done;
     QString m_error;
+    bool m_later = false;
 };
 
 #endif // SAFEUPGRADE_H

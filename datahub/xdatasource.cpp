@@ -219,7 +219,9 @@ bool XDataSource::openDatabase()
     // Every model below reads the columns of the current layout.
     SafeUpgrade upgrade(db);
     if (!upgrade.run()) {
-        m_readFailure = tr("The database could not be brought up to date: %1").arg(upgrade.error());
+        m_readFailure = upgrade.madeByLaterRelease()
+            ? upgrade.error()
+            : tr("The database could not be brought up to date: %1").arg(upgrade.error());
         debugLine(m_readFailure);
         return false;
     }

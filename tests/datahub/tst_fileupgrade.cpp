@@ -9,11 +9,25 @@
 #include "datahub/today.h"
 #include "money/chargerun.h"
 
+#include <QProcess>
+
 namespace {
 
 QString iso(const QDate &date)
 {
     return date.toString(Qt::ISODate);
+}
+
+// The file's pages, of the header and transaction pages the engine rewrites at any attachment only the type.
+QList<QByteArray> pagesOf(const QString &path)
+{
+    QFile file(path);
+    const QByteArray all = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    const int size = all.size() > 18 ? quint8(all.at(16)) | quint8(all.at(17)) << 8 : 0;
+    QList<QByteArray> pages;
+    for (int at = 0; size > 0 && at < all.size(); at += size)
+        pages << (all.at(at) == 1 || all.at(at) == 3 ? all.mid(at, 1) : all.mid(at, size));
+    return pages;
 }
 
 } // namespace
@@ -31,6 +45,8 @@ private slots:
     void chargeCoversOneStepOfItsBillsFrequency();
     void fileOfLayout4KeepsOneBillPerLine_data();
     void fileOfLayout4KeepsOneBillPerLine();
+    void fileOfALaterReleaseIsRefusedAndLeftAsItWas_data();
+    void fileOfALaterReleaseIsRefusedAndLeftAsItWas();
 
 private:
     QVariant scalar(const QString &sql) { return t->copy.scalar(sql); }
@@ -227,6 +243,8 @@ void TestFileUpgrade::fileOfLayout4KeepsOneBillPerLine_data()
     const QString copy = "insert into recur (recid, type, amount, latefee, freq, nextdate, startdate, enddate, perday, "
                          "tid, completed, apid, leaserent, rid, firstpay, origin) select %1, type, amount, 0, freq, %2, "
                          "%3, enddate, 0, tid, 0, apid, 0, %4, %3, 6 from recur where recid = 6";
+    const QString deleted = "insert into dealtdays (recid, apid, tid, rid, fromdate, lastday, kind) select 6, apid, "
+                            "tid, rid, null, dateadd(%1 day to nextdate), 5 from recur where recid = 6";
     QTest::addColumn<QStringList>("changes");
     QTest::addColumn<int>("listed");
     QTest::addColumn<QList<int>>("months");
@@ -235,10 +253,18 @@ void TestFileUpgrade::fileOfLayout4KeepsOneBillPerLine_data()
     QTest::newRow("copied for the lease entered again")
         << QStringList{copy.arg(9801).arg("nextdate").arg("startdate").arg(4)} << 1 << QList<int>{-1, 0, 1};
     // That copy deleted in the bills list five days into this month: the layout removed the row.
-    QTest::newRow("copy deleted") << QStringList{"insert into dealtdays (recid, apid, tid, rid, fromdate, lastday, kind) "
-                                                 "select 6, apid, tid, rid, null, dateadd(-26 day to nextdate), 5 from "
-                                                 "recur where recid = 6"}
-                                  << 0 << QList<int>{-1, 0};
+    QTest::newRow("copy deleted") << QStringList{deleted.arg(-26)} << 0 << QList<int>{-1, 0};
+    // The row of a deleted bill removed, its charges naming it: his earlier copy, or one that charged next month.
+    QTest::newRow("his earlier copy deleted, its row gone")
+        << QStringList{copy.arg(9801).arg("nextdate").arg("startdate").arg(4), deleted.arg(-26),
+                       "delete from recur where recid = 6"}
+        << 0 << QList<int>{-1, 0};
+    QTest::newRow("a later copy deleted, its row gone")
+        << QStringList{"insert into charges (chid, tid, apid, type, amt, applied, fordate, paid, origamount, memo, "
+                       "recid, lastday, rid) select 90001, tid, apid, type, amount, 0, nextdate, 0, amount, '', 9802, "
+                       "dateadd(-1 day to dateadd(1 month to nextdate)), rid from recur where recid = 6",
+                       deleted.arg(2)}
+        << 0 << QList<int>{-1, 0, 1};
     // Two months of an earlier lease of his here, agreed to when this one was saved, on a bill of their own.
     QTest::newRow("earlier months agreed to")
         << QStringList{copy.arg(9802).arg("dateadd(-4 month to nextdate)").arg("dateadd(-4 month to nextdate)").arg(9790),
@@ -276,6 +302,46 @@ void TestFileUpgrade::fileOfLayout4KeepsOneBillPerLine()
     QCOMPARE(t->count(QStringLiteral("recur where apid = 4 and type = 'Parking' and deletedon is null and completed = 0 "
                                      "and nextdate = '%1'").arg(iso(month(2)))),
              listed);
+}
+
+void TestFileUpgrade::fileOfALaterReleaseIsRefusedAndLeftAsItWas_data()
+{
+    QTest::addColumn<int>("layout");
+    QTest::addColumn<bool>("startUpCheck");
+    QTest::newRow("the next layout, opened") << 6 << false;
+    QTest::newRow("a layout far ahead, start-up check") << 99 << true;
+}
+
+// A later release's file is refused, named, at any opening; nothing the program writes reaches it or its folder.
+void TestFileUpgrade::fileOfALaterReleaseIsRefusedAndLeftAsItWas()
+{
+    QFETCH(int, layout);
+    QFETCH(bool, startUpCheck);
+    QTemporaryDir documents;
+    const QString folder = documents.path() + "/Morvessa/Morvessa Velloran";
+    QVERIFY(QDir().mkpath(folder) && QFile::copy(TestDatabase::builtDatabase("DATA.FDB"), folder + "/DATA.FDB"));
+    QFile::setPermissions(folder + "/DATA.FDB", QFile::ReadOwner | QFile::WriteOwner);
+    QVERIFY(OlderFile::make(folder + "/DATA.FDB", layout));
+    const QList<QByteArray> before = pagesOf(folder + "/DATA.FDB");
+    QString told;
+    if (startUpCheck) {
+        QProcess check;
+        check.setEnvironment(QProcess::systemEnvironment() << "VELLORAN_DOCUMENTS=" + documents.path());
+        check.start(QCoreApplication::applicationDirPath() + "/../velloran", {"--check-start-up"});
+        QVERIFY(check.waitForFinished(120000) && check.exitCode() == 1);
+        told = QString::fromLocal8Bit(check.readAllStandardOutput());
+    } else {
+        XDataSource hub;
+        hub.setDataDirectory(folder);
+        QVERIFY(!hub.openDatabase());
+        told = hub.lastErrorText();
+    }
+    releaseConnection();
+    QVERIFY2(told.contains(QStringLiteral("%1/DATA.FDB was made by a later release of Morvessa Velloran (its layout is %2")
+                               .arg(QFileInfo(folder).canonicalFilePath(), QString::number(layout))),
+             qPrintable(told));
+    QVERIFY(before.size() > 100 && pagesOf(folder + "/DATA.FDB") == before);
+    QCOMPARE(QDir(folder).entryList({"DATA.FDB*"}), QStringList("DATA.FDB"));
 }
 
 VELLORAN_TEST_MAIN(TestFileUpgrade)

@@ -1,5 +1,7 @@
 #include "olderfile.h"
 
+#include "datahub/fileupgrade.h"
+
 #include <QDebug>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -7,6 +9,8 @@
 
 QStringList OlderFile::statements(int layout)
 {
+    if (layout > FileUpgrade::CurrentVersion)
+        return {QStringLiteral("update filelevel set fileversion = %1").arg(layout)};
     // What the current layout added to the one before: the trigger goes before the columns it reads.
     QStringList statements = {
         QStringLiteral("drop trigger recur_line"),
@@ -62,6 +66,9 @@ bool OlderFile::make(const QString &path, int layout)
                 made = false;
             }
         }
+        // Read back, as an opening first reads it, so that no earlier version of the row is left to tidy.
+        if (made && query.exec(QStringLiteral("select fileversion from filelevel")))
+            query.next();
         if (!db.isOpen() || !made)
             qWarning() << "could not take" << path << "back to layout" << layout << db.lastError().text();
         query = QSqlQuery();

@@ -11,7 +11,8 @@
 // What the program's upgrade adds is taken out again, so that opening the file brings it up to date.
 namespace OlderFile {
 
-// The statements that take a file of the current layout back to the earliest one, or to layout 3 or 4.
+// The statements that take a file of the current layout back to the earliest one, or to layout 3 or 4
+// (or on to a later one).
 QStringList statements(int layout = 0);
 
 // Takes the database file at `path` back to that layout, on a connection of its own that is
