@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDataWidgetMapper>
 #include <QDebug>
+#include <QIntValidator>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSet>
@@ -18,7 +19,10 @@
 #include <QSqlRelationalDelegate>
 #include <QSqlRelationalTableModel>
 #include <QSqlTableModel>
+#include <QTextDocument>
 #include <QTextEdit>
+
+#include <limits>
 
 namespace {
 
@@ -142,7 +146,40 @@ QDataWidgetMapper *RecordDialogBase::createMapper(QAbstractItemModel *model)
     m_columnLengths.clear();
     // The editors map their fields and then choose the row; the limits follow the fields they mapped.
     connect(m_mapper, &QDataWidgetMapper::currentIndexChanged, this, &RecordDialogBase::limitToColumns);
+    connect(m_mapper, &QDataWidgetMapper::currentIndexChanged, this, &RecordDialogBase::keepOpenedTexts);
     return m_mapper;
+}
+
+void RecordDialogBase::keepOpenedTexts()
+{
+    m_openedTexts.clear();
+    QAbstractItemModel *model = m_mapper->model();
+    const int row = m_mapper->currentIndex();
+    for (int column = 0; column < model->columnCount(); ++column) {
+        QWidget *widget = m_mapper->mappedWidgetAt(column);
+        QTextDocument *document = nullptr;
+        if (auto *edit = qobject_cast<QTextEdit *>(widget))
+            document = edit->document();
+        else if (auto *edit = qobject_cast<QPlainTextEdit *>(widget))
+            document = edit->document();
+        if (!document)
+            continue;
+        document->setModified(false);
+        m_openedTexts.insert(column, model->data(model->index(row, column), Qt::EditRole));
+    }
+}
+
+void RecordDialogBase::restoreUntouchedTexts()
+{
+    QAbstractItemModel *model = m_mapper->model();
+    const int row = m_mapper->currentIndex();
+    for (auto it = m_openedTexts.cbegin(); it != m_openedTexts.cend(); ++it) {
+        QWidget *widget = m_mapper->mappedWidgetAt(it.key());
+        auto *rich = qobject_cast<QTextEdit *>(widget);
+        auto *plain = qobject_cast<QPlainTextEdit *>(widget);
+        if ((rich && !rich->document()->isModified()) || (plain && !plain->document()->isModified()))
+            model->setData(model->index(row, it.key()), it.value(), Qt::EditRole);
+    }
 }
 
 void RecordDialogBase::limitToColumns()
@@ -273,6 +310,28 @@ bool RecordDialogBase::confirmIfFound(const QString &sql, const QVariantList &va
     return false;
 }
 
+bool RecordDialogBase::requireCount(QLineEdit *field, const QString &name)
+{
+    const QString text = field->text().trimmed();
+    if (text.isEmpty())
+        return true;
+    bool read = false;
+    const int count = field->locale().toInt(text, &read);
+    const auto *range = qobject_cast<const QIntValidator *>(field->validator());
+    if (read && (!range || (count >= range->bottom() && count <= range->top()))) {
+        if (field->text() != QString::number(count))
+            field->setText(QString::number(count));
+        return true;
+    }
+    MsgBox::information(this, tr("%1 takes a whole number from %2 to %3: \"%4\" is not one.")
+                                  .arg(name)
+                                  .arg(range ? range->bottom() : 0)
+                                  .arg(range ? range->top() : std::numeric_limits<int>::max())
+                                  .arg(text));
+    field->setFocus();
+    return false;
+}
+
 bool RecordDialogBase::confirmSubmit()
 {
     return MsgBox::question(this, tr("Are you sure you want to submit data")) == QMessageBox::Yes;
@@ -298,8 +357,10 @@ bool RecordDialogBase::submitMapper(const QString &failure)
 {
     if (!textsFitColumns())
         return false;
-    if (m_mapper->submit())
+    if (m_mapper->submit()) {
+        restoreUntouchedTexts();
         return true;
+    }
     QString text = failure.isEmpty() ? tr("Unable to submit data") : failure;
     if (auto *model = qobject_cast<QSqlQueryModel *>(m_mapper->model())) {
         qCDebug(velloranLog) << model->lastError().text();
