@@ -1,25 +1,12 @@
 #ifndef TABLESNAPSHOT_H
 #define TABLESNAPSHOT_H
 
-#include <QMap>
-#include <QString>
 #include <QStringList>
 
 class TestDatabase;
 
-// Every row of every user table of a database, read on a connection of its own, so that a test can
-// say that a command changed nothing at all, or show what it did change.
-class TableSnapshot
-{
-public:
-    explicit TableSnapshot(TestDatabase &database);
-
-    // The rows that differ from `earlier`, table by table ("-" gone, "+" new); empty when none.
-    QStringList differencesFrom(const TableSnapshot &earlier) const;
-
-private:
-    // Per table, its rows as text.
-    QMap<QString, QStringList> m_rows;
-};
+// Every row of every user table, read on a connection of its own, as "TABLE|value|value|...", sorted:
+// two snapshots are equal when nothing in the office changed, and the first row that differs says what.
+QStringList tableSnapshot(TestDatabase &database);
 
 #endif // TABLESNAPSHOT_H
