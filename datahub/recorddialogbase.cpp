@@ -19,7 +19,6 @@
 #include <QSqlRelationalDelegate>
 #include <QSqlRelationalTableModel>
 #include <QSqlTableModel>
-#include <QTextDocument>
 #include <QTextEdit>
 
 #include <limits>
@@ -157,15 +156,10 @@ void RecordDialogBase::keepOpenedTexts()
     const int row = m_mapper->currentIndex();
     for (int column = 0; column < model->columnCount(); ++column) {
         QWidget *widget = m_mapper->mappedWidgetAt(column);
-        QTextDocument *document = nullptr;
-        if (auto *edit = qobject_cast<QTextEdit *>(widget))
-            document = edit->document();
-        else if (auto *edit = qobject_cast<QPlainTextEdit *>(widget))
-            document = edit->document();
-        if (!document)
+        if (!qobject_cast<QTextEdit *>(widget) && !qobject_cast<QPlainTextEdit *>(widget))
             continue;
-        document->setModified(false);
-        m_openedTexts.insert(column, model->data(model->index(row, column), Qt::EditRole));
+        const QVariant shown = widget->property(m_mapper->mappedPropertyName(widget));
+        m_openedTexts.insert(column, {shown, model->data(model->index(row, column), Qt::EditRole)});
     }
 }
 
@@ -175,10 +169,8 @@ void RecordDialogBase::restoreUntouchedTexts()
     const int row = m_mapper->currentIndex();
     for (auto it = m_openedTexts.cbegin(); it != m_openedTexts.cend(); ++it) {
         QWidget *widget = m_mapper->mappedWidgetAt(it.key());
-        auto *rich = qobject_cast<QTextEdit *>(widget);
-        auto *plain = qobject_cast<QPlainTextEdit *>(widget);
-        if ((rich && !rich->document()->isModified()) || (plain && !plain->document()->isModified()))
-            model->setData(model->index(row, it.key()), it.value(), Qt::EditRole);
+        if (widget->property(m_mapper->mappedPropertyName(widget)) == it.value().first)
+            model->setData(model->index(row, it.key()), it.value().second, Qt::EditRole);
     }
 }
 

@@ -105,7 +105,8 @@ private:
     QDataWidgetMapper *m_mapper = nullptr;
     QPointer<ChoiceDelegate> m_choices;
     QHash<int, int> m_columnLengths;
-    QHash<int, QVariant> m_openedTexts;
+    // Per column: what the box showed and what the row held.
+    QHash<int, QPair<QVariant, QVariant>> m_openedTexts;
 };
 
 #endif // RECORDDIALOGBASE_H
