@@ -129,6 +129,9 @@ void TestEditorsUnchanged::okWithNothingChangedWritesNothing()
     // Collect Rent is left without paying.
     if (auto *dialog = qobject_cast<QDialog *>(list.get()))
         dialog->reject();
+    // The apartment's bill whose frequency is gone is still listed, for the clerk to mend.
+    if (window == "apartments")
+        QCOMPARE(child<QTableView>(list.get(), "tableView_2")->model()->index(0, 4).data().toString(), QString("(missing)"));
     QCOMPARE(driver.handled, inner.isEmpty() ? 1 : 2);
     QVERIFY2(driver.stayedOpen == 0, qPrintable(MsgBox::shownTexts().join('\n')));
 
