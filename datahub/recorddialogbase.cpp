@@ -154,6 +154,9 @@ void RecordDialogBase::keepOpenedTexts()
     m_openedTexts.clear();
     QAbstractItemModel *model = m_mapper->model();
     const int row = m_mapper->currentIndex();
+    // A new record has nothing stored to keep: it takes what its boxes hold.
+    if (model->data(model->index(row, 0), Qt::EditRole).isNull())
+        return;
     for (int column = 0; column < model->columnCount(); ++column) {
         QWidget *widget = m_mapper->mappedWidgetAt(column);
         if (!qobject_cast<QTextEdit *>(widget) && !qobject_cast<QPlainTextEdit *>(widget))

@@ -64,7 +64,7 @@ CashbookDialog::CashbookDialog(XDataSource *dataSource, int row, QWidget *parent
         setTypeFromCategory();
 
         m_vendorId = record.value(6).toInt();
-        // The first key of the list: "NONE" and the separator both stand for none.
+        // An entry naming none opens on "NONE"; one whose vendor was deleted shows no vendor, and keeps it.
         ui->vendor->setCurrentIndex(m_vendorKeys.indexOf(m_vendorId));
 
         m_apartmentId = model->data(model->index(row, 7), Qt::EditRole).toInt();
