@@ -83,8 +83,6 @@ void TestEditorsUnchanged::okWithNothingChangedWritesNothing()
     Today::set(QDate(2026, 12, 12));
     TestHub t(office);
     QVERIFY(t.opened);
-    t.hub->setCanUseCashbook(true);
-    t.hub->setCanModifyUsers(true);
     // The equipment page opens on the first apartment listed.
     QVERIFY(t.exec(QStringLiteral("update equipments set apid = %1 where id = 1")
                        .arg(t.hub->apartmentsQueryModel()->record(0).value("apid").toInt())));
@@ -100,14 +98,16 @@ void TestEditorsUnchanged::okWithNothingChangedWritesNothing()
         {"frequencies", [&] { return new FreqForm(t.hub); }},
         {"vendors", [&] { return new VendorsForm(t.hub); }},
         {"equipment", [&] { return new EquipmentForm(t.hub); }},
-        {"maintenance", [&] { return new MaintenanceDialog(t.hub, t.copy.scalar("select apid from maintenance where id = 1").toInt()); }},
+        {"maintenance",
+         [&] { return new MaintenanceDialog(t.hub, t.copy.scalar("select apid from maintenance where id = 1").toInt()); }},
         {"reminders", [&] { return new RemindersForm(t.hub); }},
         {"todo", [&] { return new ToDoListForm(t.hub); }},
         {"users", [&] { return new WorkersForm(t.hub); }},
     };
     std::unique_ptr<QWidget> list(windows.contains(window) ? windows[window]() : new PaymentDialog(t.hub));
     if (auto *payment = qobject_cast<PaymentDialog *>(list.get())) {
-        payment->loadTenant(window == "payment" ? t.copy.scalar("select tid from charges where chid = 21").toInt() : key);
+        const QVariant tenant = window == "payment" ? t.copy.scalar("select tid from charges where chid = 21") : key;
+        payment->loadTenant(tenant.toInt());
         payment->show();
     }
 
@@ -131,7 +131,8 @@ void TestEditorsUnchanged::okWithNothingChangedWritesNothing()
         dialog->reject();
     // The apartment's bill whose frequency is gone is still listed, for the clerk to mend.
     if (window == "apartments")
-        QCOMPARE(child<QTableView>(list.get(), "tableView_2")->model()->index(0, 4).data().toString(), QString("(missing)"));
+        QCOMPARE(child<QTableView>(list.get(), "tableView_2")->model()->index(0, 4).data().toString(),
+                 QString("(missing)"));
     QCOMPARE(driver.handled, inner.isEmpty() ? 1 : 2);
     QVERIFY2(driver.stayedOpen == 0, qPrintable(MsgBox::shownTexts().join('\n')));
 

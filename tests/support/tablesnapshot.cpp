@@ -12,7 +12,8 @@ QStringList tableSnapshot(TestDatabase &database)
         QSqlDatabase db = database.open(QStringLiteral("snapshot"));
         QSqlQuery tables(db);
         QSqlQuery read(db);
-        tables.exec("select trim(rdb$relation_name) from rdb$relations where rdb$system_flag = 0 and rdb$view_blr is null");
+        tables.exec("select trim(rdb$relation_name) from rdb$relations "
+                    "where rdb$system_flag = 0 and rdb$view_blr is null");
         while (tables.next()) {
             if (!read.exec("select * from " + tables.value(0).toString()))
                 rows << tables.value(0).toString() + " unreadable";
