@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDataWidgetMapper>
 #include <QDebug>
+#include <QIntValidator>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSet>
@@ -19,6 +20,8 @@
 #include <QSqlRelationalTableModel>
 #include <QSqlTableModel>
 #include <QTextEdit>
+
+#include <limits>
 
 namespace {
 
@@ -142,7 +145,36 @@ QDataWidgetMapper *RecordDialogBase::createMapper(QAbstractItemModel *model)
     m_columnLengths.clear();
     // The editors map their fields and then choose the row; the limits follow the fields they mapped.
     connect(m_mapper, &QDataWidgetMapper::currentIndexChanged, this, &RecordDialogBase::limitToColumns);
+    connect(m_mapper, &QDataWidgetMapper::currentIndexChanged, this, &RecordDialogBase::keepOpenedTexts);
     return m_mapper;
+}
+
+void RecordDialogBase::keepOpenedTexts()
+{
+    m_openedTexts.clear();
+    QAbstractItemModel *model = m_mapper->model();
+    const int row = m_mapper->currentIndex();
+    // A new record has nothing stored to keep: it takes what its boxes hold.
+    if (model->data(model->index(row, 0), Qt::EditRole).isNull())
+        return;
+    for (int column = 0; column < model->columnCount(); ++column) {
+        QWidget *widget = m_mapper->mappedWidgetAt(column);
+        if (!qobject_cast<QTextEdit *>(widget) && !qobject_cast<QPlainTextEdit *>(widget))
+            continue;
+        const QVariant shown = widget->property(m_mapper->mappedPropertyName(widget));
+        m_openedTexts.insert(column, {shown, model->data(model->index(row, column), Qt::EditRole)});
+    }
+}
+
+void RecordDialogBase::restoreUntouchedTexts()
+{
+    QAbstractItemModel *model = m_mapper->model();
+    const int row = m_mapper->currentIndex();
+    for (auto it = m_openedTexts.cbegin(); it != m_openedTexts.cend(); ++it) {
+        QWidget *widget = m_mapper->mappedWidgetAt(it.key());
+        if (widget->property(m_mapper->mappedPropertyName(widget)) == it.value().first)
+            model->setData(model->index(row, it.key()), it.value().second, Qt::EditRole);
+    }
 }
 
 void RecordDialogBase::limitToColumns()
@@ -273,6 +305,28 @@ bool RecordDialogBase::confirmIfFound(const QString &sql, const QVariantList &va
     return false;
 }
 
+bool RecordDialogBase::requireCount(QLineEdit *field, const QString &name)
+{
+    const QString text = field->text().trimmed();
+    if (text.isEmpty())
+        return true;
+    bool read = false;
+    const int count = field->locale().toInt(text, &read);
+    const auto *range = qobject_cast<const QIntValidator *>(field->validator());
+    if (read && (!range || (count >= range->bottom() && count <= range->top()))) {
+        if (field->text() != QString::number(count))
+            field->setText(QString::number(count));
+        return true;
+    }
+    MsgBox::information(this, tr("%1 takes a whole number from %2 to %3: \"%4\" is not one.")
+                                  .arg(name)
+                                  .arg(range ? range->bottom() : 0)
+                                  .arg(range ? range->top() : std::numeric_limits<int>::max())
+                                  .arg(text));
+    field->setFocus();
+    return false;
+}
+
 bool RecordDialogBase::confirmSubmit()
 {
     return MsgBox::question(this, tr("Are you sure you want to submit data")) == QMessageBox::Yes;
@@ -298,8 +352,10 @@ bool RecordDialogBase::submitMapper(const QString &failure)
 {
     if (!textsFitColumns())
         return false;
-    if (m_mapper->submit())
+    if (m_mapper->submit()) {
+        restoreUntouchedTexts();
         return true;
+    }
     QString text = failure.isEmpty() ? tr("Unable to submit data") : failure;
     if (auto *model = qobject_cast<QSqlQueryModel *>(m_mapper->model())) {
         qCDebug(velloranLog) << model->lastError().text();

@@ -13,6 +13,7 @@ class ChoiceDelegate;
 class QAbstractItemModel;
 class QComboBox;
 class QDataWidgetMapper;
+class QLineEdit;
 class QSqlRelationalTableModel;
 class QSqlTableModel;
 class XDataSource;
@@ -73,6 +74,10 @@ protected:
     // `row` of `model` (null for a new row), so that the row itself is left out of the lookup.
     bool requireUniqueToRow(const QString &sql, const QVariant &value, QAbstractItemModel *model, int row,
                             const QString &message);
+    // False, after naming the field (`name`) and what it takes, when `field` holds something other than a
+    // whole number its validator allows: a figure the column cannot hold would be stored as 0. A number
+    // typed with group signs is put back plain, as the column takes it.
+    bool requireCount(QLineEdit *field, const QString &name);
     // "Are you sure you want to submit data"; true on Yes.
     bool confirmSubmit();
     // The next value of `generator`; -1 after showing "database error" when it gives no row.
@@ -90,11 +95,18 @@ private:
     // Each text column of the mapper's table shown in a widget of the editor: its length in characters.
     void limitToColumns();
     bool textsFitColumns();
+    // The value each text box of the mapper opened on, by column: a box the clerk did not type in
+    // gives it back as it was, not as the box writes it out again (a rich-text box wraps even an empty
+    // note in a page of markup).
+    void keepOpenedTexts();
+    void restoreUntouchedTexts();
 
     XDataSource *m_dataSource = nullptr;
     QDataWidgetMapper *m_mapper = nullptr;
     QPointer<ChoiceDelegate> m_choices;
     QHash<int, int> m_columnLengths;
+    // Per column: what the box showed and what the row held.
+    QHash<int, QPair<QVariant, QVariant>> m_openedTexts;
 };
 
 #endif // RECORDDIALOGBASE_H

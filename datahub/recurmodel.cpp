@@ -1,6 +1,7 @@
 #include "datahub/recurmodel.h"
 
 namespace {
+const int FrequencyColumn = 4;
 const int CompletedColumn = 10;
 }
 
@@ -20,5 +21,9 @@ QVariant RecurModel::data(const QModelIndex &index, int role) const
         const int completed = QSqlDoubleRelationalTableModel::data(index, Qt::DisplayRole).toInt();
         return completed != 0 ? tr("Yes") : tr("No");
     }
-    return QSqlDoubleRelationalTableModel::data(index, role);
+    const QVariant value = QSqlDoubleRelationalTableModel::data(index, role);
+    // A bill naming a frequency that is no longer in the list: the clerk sees that it needs another.
+    if (role == Qt::DisplayRole && index.column() == FrequencyColumn && value.isNull() && !isWriting())
+        return tr("(missing)");
+    return value;
 }

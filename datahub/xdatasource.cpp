@@ -304,8 +304,8 @@ bool XDataSource::openDatabase()
     m_reportQueryModel = new ReportQueryModel(this);
     m_spareQueryModel = new QSqlDoubleQueryModel(this);
 
-    // Inner join: a bill whose frequency is gone is not listed.
-    m_recurModel = newTableModel<RecurModel>(this, db, QStringLiteral("RECUR"), 0, Asc);
+    // Left join: a bill whose frequency is gone is still listed, so that the clerk can give it another.
+    m_recurModel = newTableModel<RecurModel>(this, db, QStringLiteral("RECUR"), 0, Asc, true);
     m_recurModel->doubleColumns() << 2 << 3 << 8;
     m_recurModel->setRelation(4, QSqlRelation(QStringLiteral("FREQUENCY"), QStringLiteral("FREQID"), QStringLiteral("NAME")));
     if (!selected(m_recurModel, "failed to open RECUR table"))

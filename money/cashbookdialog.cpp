@@ -63,8 +63,9 @@ CashbookDialog::CashbookDialog(XDataSource *dataSource, int row, QWidget *parent
         shown = record.value(1).toDate();
         setTypeFromCategory();
 
-        const int vendor = record.value(6).toInt();
-        ui->vendor->setCurrentIndex(m_vendorKeys.indexOf(vendor));
+        m_vendorId = record.value(6).toInt();
+        // An entry naming none opens on "NONE"; one whose vendor was deleted shows no vendor, and keeps it.
+        ui->vendor->setCurrentIndex(m_vendorKeys.indexOf(m_vendorId));
 
         m_apartmentId = model->data(model->index(row, 7), Qt::EditRole).toInt();
         QSqlQuery *query = dataSource->query();
@@ -78,6 +79,10 @@ CashbookDialog::CashbookDialog(XDataSource *dataSource, int row, QWidget *parent
         const double amount = model->data(model->index(row, 4), Qt::EditRole).toDouble()
                               + model->data(model->index(row, 5), Qt::EditRole).toDouble();
         ui->amount->setAmount(amount);
+        m_bookedIncome = model->data(model->index(row, 5), Qt::EditRole).toDouble() != 0.0;
+        m_openedCategory = ui->category->currentIndex();
+        if (amount != 0.0)
+            showBookedSide();
     } else {
         m_newRow = true;
         ui->vendor->setCurrentIndex(0);
@@ -85,6 +90,8 @@ CashbookDialog::CashbookDialog(XDataSource *dataSource, int row, QWidget *parent
     }
     ui->date->setText(shown.isValid() ? ShortDate::toText(shown) : QString());
     ui->date->setFocus();
+    m_openedVendorPlace = ui->vendor->currentIndex();
+    m_openedVendorText = ui->vendor->currentText();
 }
 
 CashbookDialog::~CashbookDialog()
@@ -114,11 +121,16 @@ void CashbookDialog::fillVendors()
 bool CashbookDialog::readVendor()
 {
     const QString typed = ui->vendor->currentText();
+    const int place = ui->vendor->currentIndex();
+    if (!m_newRow && place == m_openedVendorPlace && typed == m_openedVendorText)
+        return true;
     m_vendorId = -1;
     if (typed.trimmed().isEmpty())
         return true;
-    // Only the listed names have keys: a position the combo added for a typed name has none.
-    const int position = ui->vendor->findText(typed);
+    // Only the listed names have keys: a position the combo added for a typed name has none. A name
+    // typed over the box is looked up, the one picked is taken where it stands.
+    const bool picked = place >= 0 && ui->vendor->itemText(place) == typed;
+    const int position = picked ? place : ui->vendor->findText(typed);
     if (position < 0 || position >= m_vendorKeys.size()) {
         MsgBox::information(this, tr("\"%1\" is not one of the vendors. Choose a vendor from the list, or add "
                                      "it with New...").arg(typed));
@@ -155,9 +167,20 @@ void CashbookDialog::beginAs(bool income)
     }
 }
 
-void CashbookDialog::on_category_currentIndexChanged(int)
+void CashbookDialog::on_category_currentIndexChanged(int index)
 {
-    setTypeFromCategory();
+    if (!m_newRow && index == m_openedCategory)
+        showBookedSide();
+    else
+        setTypeFromCategory();
+}
+
+void CashbookDialog::showBookedSide()
+{
+    if (m_bookedIncome)
+        ui->income->setChecked(true);
+    else
+        ui->expense->setChecked(true);
 }
 
 void CashbookDialog::accept()
@@ -182,7 +205,8 @@ void CashbookDialog::accept()
         return;
 
     QSqlDoubleRelationalTableModel *model = dataSource()->cashbookModel();
-    XDataSource::setCellValue(model, 6, m_row, m_vendorId);
+    if (m_newRow || model->data(model->index(m_row, 6), Qt::EditRole).toInt() != m_vendorId)
+        XDataSource::setCellValue(model, 6, m_row, m_vendorId);
     if (!m_posted) {
         XDataSource::setCellValue(model, 1, m_row, date);
         const bool income = ui->income->isChecked();

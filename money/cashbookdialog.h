@@ -45,9 +45,14 @@ private slots:
 private:
     void fillVendors();
     void setTypeFromCategory();
-    // Reads the vendor the combo names into m_vendorId: -1 for "NONE", the separator and an empty
-    // box. A name that is not one of the listed vendors is refused, false.
+    // Reads the vendor the combo names into m_vendorId: the one picked from the list (by its place, as
+    // two vendors may share a name), -1 for "NONE", the separator and an empty box; the stored vendor
+    // while the field was left as it opened. A typed name that is not one of the listed vendors is
+    // refused, false.
     bool readVendor();
+    // The side the entry was booked on while it stays in the category it opened with; the category's
+    // side once the clerk picks another.
+    void showBookedSide();
     // Takes back the vendors added from this editor, the entry being cancelled.
     void dropMadeVendors();
 
@@ -60,6 +65,11 @@ private:
     bool m_posted = false;
     int m_recordId = -1;
     int m_vendorId = -1;
+    // What the vendor field and the category showed when the entry opened, and the side it was booked on.
+    int m_openedVendorPlace = -1;
+    QString m_openedVendorText;
+    int m_openedCategory = -1;
+    bool m_bookedIncome = false;
     QStringListModel *m_vendorModel;
     QList<int> m_vendorKeys;
     QList<int> m_madeVendors;

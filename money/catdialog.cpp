@@ -1,10 +1,13 @@
 #include "money/catdialog.h"
 #include "ui_catdialog.h"
 
+#include "datahub/msgbox.h"
+#include "datahub/rowlookup.h"
 #include "datahub/textfold.h"
 #include "datahub/xdatasource.h"
 
 #include <QDataWidgetMapper>
+#include <QSqlQuery>
 
 CatDialog::CatDialog(XDataSource *dataSource, int row, QWidget *parent)
     : RecordDialogBase(dataSource, parent)
@@ -28,6 +31,7 @@ CatDialog::CatDialog(XDataSource *dataSource, int row, QWidget *parent)
         ui->expenseRadio->setChecked(true);
 
     loadedName = ui->name->text();
+    loadedIncome = ui->incomeRadio->isChecked();
     ui->name->setFocus();
 }
 
@@ -42,7 +46,12 @@ void CatDialog::accept()
         return;
 
     QUniversalSqlTableModel *model = dataSource()->categoriesModel();
-    XDataSource::setFieldValue(model, QStringLiteral("type"), row, ui->incomeRadio->isChecked() ? 1 : 0);
+    const bool income = ui->incomeRadio->isChecked();
+    if (isNewCategory || income != loadedIncome) {
+        if (!isNewCategory && !typeMayChange())
+            return;
+        XDataSource::setFieldValue(model, QStringLiteral("type"), row, income ? 1 : 0);
+    }
 
     // The row itself does not count: giving a category's own name another letter case is no duplicate.
     if (ui->name->text().trimmed() != loadedName
@@ -53,4 +62,26 @@ void CatDialog::accept()
             tr("The new category name you have entered already exists!")))
         return;
     submitRecord(model, row, isNewCategory, QStringLiteral("GEN_CATEGORIES_ID"));
+}
+
+bool CatDialog::typeMayChange()
+{
+    // Its entries were booked on the side the category had then: the category would stand on both.
+    QSqlQuery *query = dataSource()->query();
+    query->clear();
+    query->prepare(QStringLiteral("select count(*) from cashbook where catid = ?"));
+    QUniversalSqlTableModel *model = dataSource()->categoriesModel();
+    query->addBindValue(model->data(model->index(row, 0), Qt::EditRole));
+    const bool read = query->exec() && query->first();
+    const int entries = read ? query->value(0).toInt() : 0;
+    query->clear();
+    if (!read) {
+        RowLookup::refuse(this);
+        return false;
+    }
+    if (entries == 0)
+        return true;
+    MsgBox::information(this, tr("The type of this category cannot be changed: %n cashbook entry(s) are booked "
+                                 "under it. Book them under another category first.", nullptr, entries));
+    return false;
 }

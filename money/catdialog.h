@@ -20,10 +20,15 @@ public slots:
     void accept() override;
 
 private:
+    // False, after saying how many entries stand in the way, while entries are booked under the category.
+    bool typeMayChange();
+
     Ui::CatDialog *ui;
     int row;
     bool isNewCategory = false;
     QString loadedName;
+    // Income when the category opened as one.
+    bool loadedIncome = false;
 };
 
 #endif // CATDIALOG_H

@@ -193,7 +193,8 @@ void ApartmentsDialog::accept()
         && !requireUnique(QStringLiteral("select suite from apartments where suite = ?"), suite,
                           tr("The Apt/Suite # that you have entered already exists. Enter a new one")))
         return;
-    if (!MoneyField::checkAll({ui->lineEdit_2, ui->lineEdit_3}))
+    if (!MoneyField::checkAll({ui->lineEdit_2, ui->lineEdit_3}) || !requireCount(ui->lineEdit_4, tr("# Bedrooms"))
+        || !requireCount(ui->lineEdit_5, tr("# Bathrooms")))
         return;
     if (!confirmSubmit())
         return;

@@ -88,7 +88,7 @@ void BuildingsDialog::accept()
         MsgBox::information(this, tr("Enter a valid purchase date!"));
         return;
     }
-    if (!ui->lineEdit_15->check())
+    if (!requireCount(ui->lineEdit_8, tr("#Apartments")) || !ui->lineEdit_15->check())
         return;
     XDataSource::setCellValue(dataSource()->buildingsModel(), 12, mapper()->currentIndex(), purchased);
     if (!confirmSubmit())

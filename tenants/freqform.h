@@ -24,6 +24,7 @@ protected:
     bool isProtectedRow(int row) const override;
     QString protectedEditMessage() const override;
     QString protectedDeleteMessage() const override;
+    bool canDeleteRow(int row) override;
 
 private:
     Ui::FreqForm *ui;

@@ -158,15 +158,10 @@ void EquipmentForm::on_pushButton_4_clicked()
         MsgBox::information(this, tr("No data available!"));
         return;
     }
-    QString condition = apartmentFilter();
-    if (model->filter() != condition) {
-        const QString like = likeFilter(searchColumn(ui->comboBox->currentIndex()), ui->lineEdit->text());
-        if (!like.isEmpty())
-            condition = QStringLiteral("%1 and apid = %2").arg(like, QString::number(apid));
-    }
+    // The printout lists what the page shows: the condition in force, whatever the Field combo says now.
     QSqlDoubleQueryModel *report = dataSource->reportQueryModel();
     report->clear();
-    report->setQuery(QStringLiteral("select * from equipments where %1  order by description asc").arg(condition),
+    report->setQuery(QStringLiteral("select * from equipments where %1  order by description asc").arg(model->filter()),
                      QSqlDatabase::database());
     if (TiberneReport *reports = dataSource->reportGenerator())
         reports->printEquipment(report, {ui->lineEdit_3->text(), ui->lineEdit_2->text()});

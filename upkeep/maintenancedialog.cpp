@@ -10,10 +10,8 @@
 #include <QStringListModel>
 
 namespace {
-// Per Field entry, the column the list's search compares and the one of the printed log's statement,
-// which names the maintenance table m.
+// Per Field entry, the column the list's search compares.
 const char *const searchColumns[] = {"Description", "Typex", "Status", "Priority"};
-const char *const reportColumns[] = {"m.description", "m.typex", "m.status", "m.priority"};
 }
 
 MaintenanceDialog::MaintenanceDialog(XDataSource *dataSource, int apid, QWidget *parent)
@@ -92,14 +90,9 @@ void MaintenanceDialog::on_pushButton_4_clicked()
 {
     if (!mayPrintReports(this, dataSource))
         return;
-    // The printout lists what the log shows: the whole log, or the entries the search finds.
-    QString where = QStringLiteral(" where m.apid = %1").arg(apid);
-    if (listModel()->filter() != apartmentFilter()) {
-        const int field = qBound(0, ui->comboBox->currentIndex(), 3);
-        const QString like = likeFilter(QLatin1String(reportColumns[field]), ui->lineEdit->text());
-        if (!like.isEmpty())
-            where = QStringLiteral(" where m.apid=%1 and %2").arg(apid).arg(like);
-    }
+    // The printout lists what the log shows: the entries of the condition in force, whatever the Field
+    // combo says now.
+    const QString where = QStringLiteral(" where m.id in (select id from maintenance where %1)").arg(listModel()->filter());
     QSqlDoubleQueryModel *report = dataSource->reportQueryModel();
     report->clear();
     report->setQuery(QStringLiteral("select m.ldate, m.description, m.typex, m.status,  m.priority, m.cost, v.name "

@@ -296,7 +296,8 @@ void TestXDataSource::joinModesDecideWhichRowsAreListed()
     QCOMPARE(hub->buildingsModel()->rowCount(), 0);
     QCOMPARE(hub->apartmentsQueryModel()->rowCount(), 1);
     QCOMPARE(hub->apartmentsQueryModel()->data(hub->apartmentsQueryModel()->index(0, 3)).toString(), QString("Orphan block"));
-    QCOMPARE(hub->recurModel()->rowCount(), 0);
+    // A bill whose frequency is gone stays listed, for the clerk to give it another.
+    QCOMPARE(hub->recurModel()->rowCount(), 1);
     QCOMPARE(hub->agreementsModel()->rowCount(), 1);
     QCOMPARE(hub->maintenanceModel()->rowCount(), 1);
 }

@@ -40,6 +40,7 @@ private slots:
     void vendorAddedFromTheEditorGoesOnlyWithTheEntry_data();
     void vendorAddedFromTheEditorGoesOnlyWithTheEntry();
     void editShowsTheAmountAndForgetsAVanishedVendor();
+    void namesakeVendorPickedIsKept();
     void editorRefusals_data();
     void editorRefusals();
     void expenseReadAsTyped_data();
@@ -294,6 +295,23 @@ void TestCashbook::vendorAddedFromTheEditorGoesOnlyWithTheEntry()
     QCOMPARE(t->hub->vendorsModel()->rowCount(), vendors);
 }
 
+void TestCashbook::namesakeVendorPickedIsKept()
+{
+    QVERIFY(t->exec("insert into vendors (vid, name) values (9901, 'D''Arcy Hauling')"));
+    selectAccid(9910);
+    ModalDriver driver;
+    driver.ok([](QDialog *d) {
+        auto *vendors = child<QComboBox>(d, "vendor");
+        const int stored = vendors->currentIndex();
+        for (int i = 0; i < vendors->count(); ++i)
+            if (i != stored && vendors->itemText(i) == "D'Arcy Hauling")
+                vendors->setCurrentIndex(i);
+    });
+    MsgBox::setNextAnswer(QMessageBox::Yes);
+    clickButton(form, "pushButton_2");
+    QCOMPARE(t->copy.scalar("select vid from cashbook where accid = 9910").toInt(), 9901);
+}
+
 void TestCashbook::editShowsTheAmountAndForgetsAVanishedVendor()
 {
     selectAccid(9911);
@@ -311,7 +329,8 @@ void TestCashbook::editShowsTheAmountAndForgetsAVanishedVendor()
     clickButton(form, "pushButton_2");
     QCOMPARE(driver.stayedOpen, 0);
     QCOMPARE(t->copy.scalar("select income from cashbook where accid = 9911").toDouble(), 40.0);
-    QCOMPARE(t->copy.scalar("select vid from cashbook where accid = 9911").toInt(), -1);
+    // The vendor field was left alone: the key stored stays, gone or not.
+    QCOMPARE(t->copy.scalar("select vid from cashbook where accid = 9911").toInt(), 424242);
     QCOMPARE(t->copy.scalar("select comments from cashbook where accid = 9911").toString(), QString(700, 'n'));
     QCOMPARE(t->hub->cashbookModel()->filter(), QString());
 

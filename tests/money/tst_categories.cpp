@@ -34,6 +34,8 @@ private slots:
     void systemCategoriesAreProtected();
     void otherCategoriesCanBeDeleted();
     void categoryOfCashbookEntriesIsKept();
+    void typeChangesOnlyWhileNoEntryIsBookedUnderIt_data();
+    void typeChangesOnlyWhileNoEntryIsBookedUnderIt();
     void names_data();
     void names();
     void searchWithAQuote();
@@ -179,6 +181,32 @@ void TestCategories::categoryOfCashbookEntriesIsKept()
              QStringList("This category cannot be deleted: entries in the cashbook are booked under it."));
     QCOMPARE(t->count("categories where catid = 6"), 1);
     QCOMPARE(t->count("cashbook where catid = 6"), entries);
+}
+
+void TestCategories::typeChangesOnlyWhileNoEntryIsBookedUnderIt_data()
+{
+    QTest::addColumn<int>("catid");
+    QTest::addColumn<int>("type");
+    QTest::newRow("income with entries, kept") << 6 << 1;
+    QTest::newRow("income without entries, now an expense") << 9300 << 0;
+}
+
+void TestCategories::typeChangesOnlyWhileNoEntryIsBookedUnderIt()
+{
+    QFETCH(int, catid);
+    QFETCH(int, type);
+    const int entries = t->count(QString("cashbook where catid = %1").arg(catid));
+    selectCategory(catid);
+    ModalDriver driver;
+    driver.ok([](QDialog *d) { child<QRadioButton>(d, "expenseRadio")->setChecked(true); });
+    MsgBox::setNextAnswer(QMessageBox::Yes);
+    clickButton(form, "pushButton_2");
+    QCOMPARE(driver.stayedOpen, entries > 0 ? 1 : 0);
+    QCOMPARE(t->count(QString("categories where catid = %1 and type = %2").arg(catid).arg(type)), 1);
+    if (entries > 0)
+        QCOMPARE(MsgBox::shownTexts(), QStringList(QString("The type of this category cannot be changed: %1 cashbook "
+                                                           "entry(s) are booked under it. Book them under another "
+                                                           "category first.").arg(entries)));
 }
 
 void TestCategories::names_data()

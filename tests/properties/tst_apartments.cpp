@@ -278,13 +278,17 @@ void TestApartments::editorGuards_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("suite");
     QTest::addColumn<QString>("message");
+    // Typed into # Bathrooms, where given.
+    QTest::addColumn<QString>("bathrooms");
     QTest::newRow("tenant clear with agreement") << 9504 << "pushButton_3" << ""
-                                                 << "A rental agreement exists. First delete it and then try again!";
+                                                 << "A rental agreement exists. First delete it and then try again!" << "";
     QTest::newRow("tenant search with agreement") << 9504 << "pushButton_2" << ""
-                                                  << "A rental agreement exists. First delete it and then try again!";
-    QTest::newRow("blank suite") << 9502 << "" << "  " << "The 'Apt/Suite #' field cannot be blank";
+                                                  << "A rental agreement exists. First delete it and then try again!" << "";
+    QTest::newRow("blank suite") << 9502 << "" << "  " << "The 'Apt/Suite #' field cannot be blank" << "";
     QTest::newRow("suite of another building") << 9502 << "" << "C-1"
-                                               << "The Apt/Suite # that you have entered already exists. Enter a new one";
+                                               << "The Apt/Suite # that you have entered already exists. Enter a new one" << "";
+    QTest::newRow("count too large") << 9502 << "" << "A-2" << "# Bathrooms takes a whole number from 0 to 2147483647: "
+                                     "\"9999999999\" is not one." << "99999999999";
 }
 
 void TestApartments::editorGuards()
@@ -295,9 +299,14 @@ void TestApartments::editorGuards()
     QFETCH(QString, button);
     QFETCH(QString, suite);
     QFETCH(QString, message);
+    QFETCH(QString, bathrooms);
     selectApid(apid);
     ModalDriver driver;
     driver.ok([&](QDialog *d) {
+        if (!bathrooms.isEmpty()) {
+            child<QLineEdit>(d, "lineEdit_5")->clear();
+            QTest::keyClicks(child<QLineEdit>(d, "lineEdit_5"), bathrooms);
+        }
         if (!button.isEmpty())
             clickButton(d, qPrintable(button));
         if (!suite.isEmpty())

@@ -170,11 +170,15 @@ void TestBuildings::editorRefusals_data()
     QTest::addColumn<QString>("description");
     QTest::addColumn<QString>("date");
     QTest::addColumn<QString>("message");
-    QTest::newRow("blank description") << "King's Court" << " " << "" << "The DESCRIPTION field cannot be blank";
+    // Typed into #Apartments, where given.
+    QTest::addColumn<QString>("apartments");
+    QTest::newRow("blank description") << "King's Court" << " " << "" << "The DESCRIPTION field cannot be blank" << "";
     QTest::newRow("description of another building")
-        << "Undated Hall" << "King's Court" << "" << "The DESCRIPTION that you have entered already exists. Enter a new DESCRIPTION";
-    QTest::newRow("no purchase date stored") << "Undated Hall" << "Undated Hall" << "" << "Enter a valid purchase date!";
-    QTest::newRow("not a date") << "King's Court" << "King's Court" << "31/31/x" << "Enter a valid purchase date!";
+        << "Undated Hall" << "King's Court" << "" << "The DESCRIPTION that you have entered already exists. Enter a new DESCRIPTION" << "";
+    QTest::newRow("no purchase date stored") << "Undated Hall" << "Undated Hall" << "" << "Enter a valid purchase date!" << "";
+    QTest::newRow("not a date") << "King's Court" << "King's Court" << "31/31/x" << "Enter a valid purchase date!" << "";
+    QTest::newRow("count too large") << "King's Court" << "King's Court" << "" << "#Apartments takes a whole number "
+                                     "from 0 to 2147483647: \"9999999999\" is not one." << "99999999999";
 }
 
 void TestBuildings::editorRefusals()
@@ -183,12 +187,17 @@ void TestBuildings::editorRefusals()
     QFETCH(QString, description);
     QFETCH(QString, date);
     QFETCH(QString, message);
+    QFETCH(QString, apartments);
     selectDescription(building);
     ModalDriver driver;
     driver.ok([&](QDialog *d) {
         child<QLineEdit>(d, "lineEdit_2")->setText(description);
         if (!date.isEmpty())
             child<QLineEdit>(d, "lineEdit_14")->setText(date);
+        if (!apartments.isEmpty()) {
+            child<QLineEdit>(d, "lineEdit_8")->clear();
+            QTest::keyClicks(child<QLineEdit>(d, "lineEdit_8"), apartments);
+        }
     });
     clickButton(form, "pushButton_2");
     QCOMPARE(driver.stayedOpen, 1);

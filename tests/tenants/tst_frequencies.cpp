@@ -33,6 +33,8 @@ private slots:
     void systemFrequenciesAreProtected();
     void addedFrequencyCanBeEditedAndDeleted();
     void cancelAfterNewLeavesNoRow();
+    void frequencyNamedByABillOrLeaseIsKept_data();
+    void frequencyNamedByABillOrLeaseIsKept();
     void names_data();
     void names();
     void days_data();
@@ -121,6 +123,32 @@ void TestFrequencies::addedFrequencyCanBeEditedAndDeleted()
     MsgBox::setNextAnswer(QMessageBox::Yes);
     clickButton(form, "pushButton_3");
     QCOMPARE(t->count(row), 0);
+}
+
+void TestFrequencies::frequencyNamedByABillOrLeaseIsKept_data()
+{
+    QTest::addColumn<QStringList>("namedBy");
+    QTest::addColumn<QString>("counted");
+    QTest::newRow("bill") << QStringList{"insert into recur (recid, freq, apid) values (9990, 9500, 1)"}
+                          << "1 recurring bill(s) and 0 lease(s)";
+    QTest::newRow("lease, also on record") << QStringList{"insert into agreements (rid, freq) values (9990, 9500)",
+                                                          "insert into leasehistory (rid, freq) values (9990, 9500)"}
+                                           << "0 recurring bill(s) and 1 lease(s)";
+    QTest::newRow("past lease") << QStringList{"insert into leasehistory (rid, freq, deleted) values (9991, 9500, 1)"}
+                                << "0 recurring bill(s) and 1 lease(s)";
+}
+
+void TestFrequencies::frequencyNamedByABillOrLeaseIsKept()
+{
+    QFETCH(QStringList, namedBy);
+    QFETCH(QString, counted);
+    for (const QString &sql : namedBy)
+        QVERIFY(t->exec(sql));
+    model->select();
+    selectFrequency(9500);
+    clickButton(form, "pushButton_3");
+    QCOMPARE(t->count("frequency where freqid = 9500"), 1);
+    QVERIFY2(MsgBox::shownTexts().join('\n').contains(counted), qPrintable(MsgBox::shownTexts().join('\n')));
 }
 
 void TestFrequencies::cancelAfterNewLeavesNoRow()

@@ -264,6 +264,11 @@ void TestEquipment::searchWithApostropheAndClear()
     QCOMPARE(model->rowCount(), 1);
 
     child<QComboBox>(form, "comboBox")->setCurrentIndex(1);
+    // Print lists what the page shows, though the Field was changed since the search.
+    ModalDriver preview;
+    preview.cancel();
+    clickButton(form, "pushButton_4");
+    QCOMPARE(t->hub->reportQueryModel()->rowCount(), 1);
     criteria->setText("n'0");
     waitForSearch(form);
     QCOMPARE(model->rowCount(), 1);

@@ -385,11 +385,15 @@ void TestMaintenance::printedLogFollowsTheSearch_data()
     QTest::addColumn<QString>("search");
     QTest::addColumn<QStringList>("shown");
     QTest::addColumn<QStringList>("absent");
+    // The Field chosen once the list shows the search.
+    QTest::addColumn<int>("field");
     QTest::newRow("whole log") << 3 << "" << QStringList{"Kitchen faucet dripping", "Tenant's window latch"}
-                               << QStringList{"Water heater"};
+                               << QStringList{"Water heater"} << 0;
     QTest::newRow("searched") << 3 << "t's w" << QStringList{"Tenant's window latch"}
-                              << QStringList{"Kitchen faucet dripping"};
-    QTest::newRow("empty log") << 2 << "" << QStringList() << QStringList{"Kitchen faucet dripping"};
+                              << QStringList{"Kitchen faucet dripping"} << 0;
+    QTest::newRow("empty log") << 2 << "" << QStringList() << QStringList{"Kitchen faucet dripping"} << 0;
+    QTest::newRow("searched, then another field") << 3 << "t's w" << QStringList{"Tenant's window latch"}
+                                                  << QStringList{"Kitchen faucet dripping"} << 2;
 }
 
 void TestMaintenance::printedLogFollowsTheSearch()
@@ -398,10 +402,12 @@ void TestMaintenance::printedLogFollowsTheSearch()
     QFETCH(QString, search);
     QFETCH(QStringList, shown);
     QFETCH(QStringList, absent);
+    QFETCH(int, field);
     QVERIFY(!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty());
     openLog(apid);
     child<QLineEdit>(log, "lineEdit")->setText(search);
     waitForSearch(log);
+    child<QComboBox>(log, "comboBox")->setCurrentIndex(field);
     QFile::remove(pdf);
     ModalDriver preview;
     saveAsPdfFromPreview(preview, pdf);
