@@ -11,6 +11,7 @@
 #include "platform/mail/smtpclient.h"
 #include "shell/mainwindow.h"
 
+#include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -166,6 +167,8 @@ private slots:
     void cancelStopsASessionUnderWay();
     void unconfirmedMessageIsNotSentAgainUnasked_data();
     void unconfirmedMessageIsNotSentAgainUnasked();
+    void escapeAndCloseAskAsCancelDoes_data();
+    void escapeAndCloseAskAsCancelDoes();
     void customListLeavesOutTenantsWithoutAddress();
     void lineBreakInNameRefusedBeforeConnecting();
     void runsThatSendNothing_data();
@@ -484,6 +487,59 @@ void TestEmail::unconfirmedMessageIsNotSentAgainUnasked()
     if (!cancel)
         QCOMPARE(status->text(), label);
     QCOMPARE(server.messages().size(), 1);
+}
+
+void TestEmail::escapeAndCloseAskAsCancelDoes_data()
+{
+    QTest::addColumn<bool>("escape");
+    QTest::addColumn<bool>("stop");
+    QTest::newRow("Escape, then Yes") << true << true;
+    QTest::newRow("Escape, then No") << true << false;
+    QTest::newRow("close button, then Yes") << false << true;
+    QTest::newRow("close button, then No") << false << false;
+}
+
+// Escape and the title bar's close button while the server has yet to confirm an e-mail: the run
+// asks as Cancel does; stopped, it tells that e-mail as perhaps delivered; kept, it goes on waiting.
+void TestEmail::escapeAndCloseAskAsCancelDoes()
+{
+    QFETCH(bool, escape);
+    QFETCH(bool, stop);
+    TestSmtpServer::Options options = serverOptions();
+    options.lateEnd = 40.0;
+    TestSmtpServer server(options);
+    QVERIFY(server.isRunning());
+    SmtpClient::setExtraCaCertificates(server.certificate());
+    TestHub t;
+    QVERIFY(t.opened);
+    QVERIFY(storeMailSettings(t.hub, server.port(), kPassword));
+    QVERIFY(loadCharges());
+    QVERIFY(t.hub->mailModel()->select());
+
+    auto dialog = startRun(t.hub, {1});
+    auto *status = dialog->findChild<QLabel *>(QStringLiteral("label"));
+    const QString waiting = QStringLiteral("Waiting for the mail server to confirm the e-mail to Amelia Carraway");
+    QTRY_COMPARE_WITH_TIMEOUT(status->text(), waiting, 10000);
+    MsgBox::setNextAnswer(stop ? QMessageBox::Yes : QMessageBox::No);
+    if (escape) {
+        QTest::keyClick(dialog.get(), Qt::Key_Escape);
+    } else {
+        QCloseEvent close;
+        QApplication::sendEvent(dialog.get(), &close);
+    }
+    QCOMPARE(MsgBox::shownTexts().value(0), QStringLiteral("Are you sure you want to quit!"));
+    if (stop) {
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->isVisible(), 1500);
+        QCOMPARE(MsgBox::shownTexts().size(), 2);
+        QVERIFY2(MsgBox::shownTexts().at(1).startsWith(QStringLiteral("The e-mail to Amelia Carraway went to the mail "
+                                                                      "server in full, but the server did not confirm it.")),
+                 qPrintable(MsgBox::shownTexts().at(1)));
+    } else {
+        QTest::qWait(300);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(MsgBox::shownTexts().size(), 1);
+        QCOMPARE(status->text(), waiting);
+    }
 }
 
 void TestEmail::customListLeavesOutTenantsWithoutAddress()

@@ -1,12 +1,14 @@
 // The statements behind the Reports menu, composed from chosen ids, statuses and dates, against the
 // texts the office's reports have always run; and every one of them run on the demonstration
 // database, so that none is refused by the engine.
+#include "datahub/xdatasource.h"
 #include "reports/reportsql.h"
 
 #include <testdatabase.h>
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QtTest>
 
 namespace {
@@ -28,11 +30,16 @@ const char *const Cashbook =
     "select c.tdate, t.name as category, c.description, c.expense, c.income, v.name as vendor, a.suite, c"
     ".accid, c.catid, c.vid, c.apid  from cashbook c  left join categories t  on c.catid = t.catid  left "
     "join vendors v  on c.vid = v.vid  left join apartments a  on c.apid = a.apid %1 order by c.tdate asc";
-const char *const CashbookByTenant =
+const char *const CashbookByPayer =
     "select c.tdate, t.name as category, c.description, c.expense, c.income, v.name as vendor, a.suite, c"
-    ".accid, c.catid, c.vid, c.apid  from cashbook c  left join categories t  on c.catid = t.catid  left "
-    "join vendors v  on c.vid = v.vid  left join apartments a  on c.apid = a.apid  left join trans r on r"
-    ".transid = c.transid  left join tenants x on x.tid = r.tid  %1 order by c.tdate asc";
+    ".accid, c.catid, c.vid, c.apid  from cashbook c  inner join trans r on r.transid = c.transid  left jo"
+    "in categories t  on c.catid = t.catid  left join vendors v  on c.vid = v.vid  left join apartments a "
+    " on c.apid = a.apid %1 order by c.tdate asc, c.accid asc";
+const char *const CashbookByApartmentTenant =
+    "select c.tdate, t.name as category, c.description, c.expense, c.income, v.name as vendor, a.suite, c"
+    ".accid, c.catid, c.vid, c.apid  from cashbook c  inner join apartments a  on c.apid = a.apid  left jo"
+    "in categories t  on c.catid = t.catid  left join vendors v  on c.vid = v.vid %1 order by c.tdate asc, c.accid"
+    " asc";
 const char *const Payments =
     "select t.transid, t.tdate, t.ccard, t.ccardn, t.mycheck, t.checkn, t.cash, t.paytotal, t.duetotal, p"
     ".datepaid, p.fordate, p.amount, p.type, a.suite, b.description, x.firstname||' '||x.lastname as full"
@@ -70,7 +77,46 @@ QString fill(const char *statement)
 const QDate March1(2024, 3, 1);
 const QDate March31(2024, 3, 31);
 
+// A tenant's reports as the office has them, each filtered on the tenant's row joined in: his income
+// through the transaction he paid, his expenses through the apartment he holds, his payments.
+const char *const IncomeOfThePayer =
+    "select c.tdate, t.name as category, c.description, c.expense, c.income, v.name as vendor, a.suite, c.accid, "
+    "c.catid, c.vid, c.apid  from cashbook c  left join categories t  on c.catid = t.catid  left join vendors v  on "
+    "c.vid = v.vid  left join apartments a  on c.apid = a.apid  left join trans r on r.transid = c.transid  left join "
+    "tenants x on x.tid = r.tid  where x.tid = %1  and c.tdate >= '%2' and c.tdate <= '%3' and c.income > 0";
+const char *const ExpenseOfTheApartmentsTenant =
+    "select c.tdate, t.name as category, c.description, c.expense, c.income, v.name as vendor, a.suite, c.accid, "
+    "c.catid, c.vid, c.apid  from cashbook c  left join categories t  on c.catid = t.catid  left join vendors v  on "
+    "c.vid = v.vid  left join apartments a  on c.apid = a.apid  left join tenants x on a.tid = x.tid  where x.tid = "
+    "%1  and c.tdate >= '%2' and c.tdate <= '%3' and c.expense > 0";
+const char *const PaymentsOfThePayer =
+    "select t.transid, t.tdate, t.ccard, t.ccardn, t.mycheck, t.checkn, t.cash, t.paytotal, t.duetotal, "
+    "p.datepaid, p.fordate, p.amount, p.type, a.suite, b.description, x.firstname||' '||x.lastname as fullname from "
+    "trans t  inner join payments p  on p.transid = t.transid left join charges c on c.chid = p.chid  left join "
+    "apartments a on a.apid = c.apid  left join buildings b  on a.bid = b.buildid   left join tenants x on x.tid = "
+    "t.tid where x.tid = %1 and t.tdate >= '%2' and t.tdate <= '%3' ";
+
+// Every row the statement reads, each as the text of its values, sorted.
+QStringList rowsOf(const QString &sql)
+{
+    QStringList rows;
+    QSqlQuery query(sql);
+    while (query.next()) {
+        QStringList values;
+        for (int column = 0; column < query.record().count(); ++column)
+            values << query.value(column).toString();
+        rows << values.join(QLatin1Char('|'));
+    }
+    if (query.lastError().isValid())
+        rows << query.lastError().text();
+    rows.sort();
+    return rows;
+}
+
 } // namespace
+
+using TenantStatement = QString (*)(int, const QDate &, const QDate &);
+Q_DECLARE_METATYPE(TenantStatement)
 
 class TestReportSql : public QObject
 {
@@ -87,6 +133,8 @@ private slots:
     void statements();
     void statementsRunOnDemonstrationData_data();
     void statementsRunOnDemonstrationData();
+    void tenantReportsReadTheTenantsOwnRows_data();
+    void tenantReportsReadTheTenantsOwnRows();
 
 private:
     TestDatabase *database = nullptr;
@@ -187,12 +235,12 @@ void TestReportSql::statements_data()
         << fill(Cashbook, "  where a.bid in (7)  and c.tdate >= '2024-03-01' and c.tdate <= '2024-03-31' ");
     QTest::newRow("income by tenant")
         << incomeByTenant(12, March1, March31)
-        << fill(CashbookByTenant, " where x.tid = 12  and c.tdate >= '2024-03-01' and c.tdate <= '2024-03-31' and "
-                                  "c.income > 0");
+        << fill(CashbookByPayer, " where r.tid = 12  and c.tdate >= '2024-03-01' and c.tdate <= '2024-03-31' and "
+                                 "c.income > 0");
     QTest::newRow("expense by tenant")
         << expenseByTenant(12, March1, March31)
-        << fill(CashbookByTenant, " where x.tid = 12  and c.tdate >= '2024-03-01' and c.tdate <= '2024-03-31' and "
-                                  "c.expense > 0");
+        << fill(CashbookByApartmentTenant, " where a.tid = 12  and c.tdate >= '2024-03-01' and c.tdate <= "
+                                           "'2024-03-31' and c.expense > 0");
     QTest::newRow("expense by vendor")
         << expenseByVendor(buildings35, 4, March1, March31)
         << fill(Cashbook, "  where a.bid in (3, 5)  and v.vid = 4 and c.tdate >= '2024-03-01' and c.tdate <= "
@@ -202,7 +250,7 @@ void TestReportSql::statements_data()
         << fill(Payments, "  where a.bid in (7)  and t.tdate >= '2024-03-01' and t.tdate <= '2024-03-31' ");
     QTest::newRow("payments by tenant")
         << paymentsByTenant(12, March1, March31)
-        << fill(Payments, " where x.tid = 12 and t.tdate >= '2024-03-01' and t.tdate <= '2024-03-31' ");
+        << fill(Payments, " where t.tid = 12 and t.tdate >= '2024-03-01' and t.tdate <= '2024-03-31' ");
     QTest::newRow("lease expiry") << leaseExpiry(building7) << fill(LeaseExpiry, " where a.bid in (7) ");
     QTest::newRow("expired leases, strictly before today")
         << expiredLeases(building7, QDate(2024, 3, 15))
@@ -279,6 +327,43 @@ void TestReportSql::statementsRunOnDemonstrationData()
     QSqlQuery query(QSqlDatabase::database());
     QVERIFY2(query.exec(statement), qPrintable(query.lastError().text() + QLatin1Char('\n') + statement));
     query.clear();
+}
+
+void TestReportSql::tenantReportsReadTheTenantsOwnRows_data()
+{
+    using Statement = TenantStatement;
+    QTest::addColumn<Statement>("statement");
+    QTest::addColumn<QString>("office");
+    QTest::newRow("income by tenant") << Statement(&ReportSql::incomeByTenant) << QString(IncomeOfThePayer);
+    QTest::newRow("expense by tenant") << Statement(&ReportSql::expenseByTenant)
+                                       << QString(ExpenseOfTheApartmentsTenant);
+    QTest::newRow("payments by tenant") << Statement(&ReportSql::paymentsByTenant) << QString(PaymentsOfThePayer);
+}
+
+// For every tenant of the demonstration office, over all time and over the last two months of its
+// books, a tenant's report reads the very rows the office's statement reads.
+void TestReportSql::tenantReportsReadTheTenantsOwnRows()
+{
+    QFETCH(TenantStatement, statement);
+    QFETCH(QString, office);
+
+    QSqlQuery last(QStringLiteral("select max(tdate) from cashbook"));
+    QVERIFY(last.next());
+    const QDate lastDay = last.value(0).toDate();
+    const QVector<QPair<QDate, QDate>> periods = {{QDate(2000, 1, 1), QDate(2099, 12, 31)},
+                                                  {lastDay.addMonths(-2), lastDay}};
+    QSqlQuery tenants(QStringLiteral("select tid from tenants order by tid"));
+    int listed = 0;
+    while (tenants.next()) {
+        const int tenant = tenants.value(0).toInt();
+        for (const auto &period : periods) {
+            const QStringList expected = rowsOf(office.arg(tenant).arg(XDataSource::toSqlDate(period.first),
+                                                                       XDataSource::toSqlDate(period.second)));
+            QCOMPARE(rowsOf(statement(tenant, period.first, period.second)), expected);
+            listed += expected.size();
+        }
+    }
+    QVERIFY(listed > 0);
 }
 
 VELLORAN_TEST_MAIN(TestReportSql)
