@@ -1,6 +1,6 @@
-// Benchmark of the three reports of one tenant on a large office (built with the tests, not run by
-// ctest): Payments by Tenant, Income by Tenant and Expense by Tenant for the tenant with the most
-// payments, over all time, each statement as the Reports menu composes it beside its floor, the same
+// Benchmark of a tenant's three reports on a large office (built with the tests, not run by ctest):
+// Payments by Tenant and Income by Tenant for the tenant with the most payments, Expense by Tenant for
+// the tenant whose apartments have the most expenses, over all time, each statement as the Reports menu composes it beside its floor, the same
 // rows read by a plain statement on the rows' own tenant key with nothing else joined. The statement
 // that filtered on the joined tenant row is timed as well, as the figure the change started from.
 //
@@ -86,6 +86,10 @@ int main(int argc, char *argv[])
         return 1;
     const int tenant = busiest.value(0).toInt();
     const QString t = QString::number(tenant);
+    QSqlQuery repaired(QStringLiteral("select first 1 a.tid from cashbook c join apartments a on a.apid = c.apid "
+                                      "where c.expense > 0 and a.tid is not null group by a.tid order by count(*) desc"));
+    const int lodger = repaired.next() ? repaired.value(0).toInt() : tenant;
+    const QString l = QString::number(lodger);
     const QString period = QString::fromLatin1(Period);
 
     const std::vector<Case> cases = {
@@ -108,17 +112,17 @@ int main(int argc, char *argv[])
                         "c.apid = a.apid  left join trans r on r.transid = c.transid  left join tenants x on "
                         "x.tid = r.tid  where x.tid = %1 and c.tdate between %2 and c.income > 0 "
                         "order by c.tdate asc").arg(t, period)},
-        {"expense by tenant", ReportSql::expenseByTenant(tenant, From, To),
+        {"expense by tenant", ReportSql::expenseByTenant(lodger, From, To),
          QStringLiteral("select c.* from cashbook c inner join apartments a on a.apid = c.apid "
-                        "where a.tid = %1 and c.tdate between %2 and c.expense > 0").arg(t, period),
+                        "where a.tid = %1 and c.tdate between %2 and c.expense > 0").arg(l, period),
          QStringLiteral("select c.tdate, t.name as category, c.description, c.expense, c.income, v.name as vendor, "
                         "a.suite, c.accid, c.catid, c.vid, c.apid  from cashbook c  left join categories t  on "
                         "c.catid = t.catid  left join vendors v  on c.vid = v.vid  left join apartments a  on "
                         "c.apid = a.apid  left join tenants x on a.tid = x.tid  where x.tid = %1 and c.tdate "
-                        "between %2 and c.expense > 0 order by c.tdate asc").arg(t, period)},
+                        "between %2 and c.expense > 0 order by c.tdate asc").arg(l, period)},
     };
 
-    std::printf("tenant %d, %d rounds, medians in ms\n", tenant, rounds);
+    std::printf("tenants %d (payments, income) and %d (expense), %d rounds, medians in ms\n", tenant, lodger, rounds);
     std::printf("%-20s %8s %10s %10s %8s %18s\n", "report", "rows", "report", "floor", "x floor", "joined-row filter");
     for (const Case &c : cases) {
         std::vector<double> report, floor, joined;
