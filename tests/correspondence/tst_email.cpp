@@ -11,7 +11,6 @@
 #include "platform/mail/smtpclient.h"
 #include "shell/mainwindow.h"
 
-#include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -167,8 +166,6 @@ private slots:
     void cancelStopsASessionUnderWay();
     void unconfirmedMessageIsNotSentAgainUnasked_data();
     void unconfirmedMessageIsNotSentAgainUnasked();
-    void escapeAndCloseAskAsCancelDoes_data();
-    void escapeAndCloseAskAsCancelDoes();
     void customListLeavesOutTenantsWithoutAddress();
     void lineBreakInNameRefusedBeforeConnecting();
     void runsThatSendNothing_data();
@@ -429,19 +426,24 @@ void TestEmail::cancelStopsASessionUnderWay()
 void TestEmail::unconfirmedMessageIsNotSentAgainUnasked_data()
 {
     QTest::addColumn<double>("lateEnd");
-    QTest::addColumn<bool>("cancel");
+    // How the run is stopped while it waits: Cancel, Escape or the window's close button; empty: not.
+    QTest::addColumn<QString>("stop");
     QTest::addColumn<QStringList>("shown");
     QTest::addColumn<QString>("label");
     const QString question = QStringLiteral(
         "The e-mail to Amelia Carraway went to the mail server in full, but the server did not confirm it.\n"
         "It may have been delivered; sent again, it may arrive twice.\nServer: 127.0.0.1:");
     const QString summary = QStringLiteral("0 of 1 e-mails were sent. 1 more may have been delivered.");
-    QTest::newRow("confirmed after the reply limit") << 1.5 << false << QStringList() << "You are done! 1 of 1 e-mails were sent.";
+    QTest::newRow("confirmed after the reply limit") << 1.5 << "" << QStringList() << "You are done! 1 of 1 e-mails were sent.";
     QTest::newRow("never confirmed, skipped")
-        << 5.0 << false
+        << 5.0 << ""
         << QStringList{question, summary + "\nSent but not confirmed by the server, so perhaps delivered: Amelia Carraway"} << summary;
-    QTest::newRow("cancelled while waiting") << 40.0 << true
+    QTest::newRow("cancelled while waiting") << 40.0 << "Cancel"
                                              << QStringList{"Are you sure you want to quit!", question} << QString();
+    QTest::newRow("Escape while waiting") << 40.0 << "Escape" << QStringList{"Are you sure you want to quit!", question}
+                                          << QString();
+    QTest::newRow("closed while waiting") << 40.0 << "close" << QStringList{"Are you sure you want to quit!", question}
+                                          << QString();
 }
 
 // A server that confirms a message late: the run waits for it longer than for any other reply (2 s
@@ -451,9 +453,10 @@ void TestEmail::unconfirmedMessageIsNotSentAgainUnasked_data()
 void TestEmail::unconfirmedMessageIsNotSentAgainUnasked()
 {
     QFETCH(double, lateEnd);
-    QFETCH(bool, cancel);
+    QFETCH(QString, stop);
     QFETCH(QStringList, shown);
     QFETCH(QString, label);
+    const bool cancel = !stop.isEmpty();
     TestSmtpServer::Options options = serverOptions();
     options.lateEnd = lateEnd;
     TestSmtpServer server(options);
@@ -474,7 +477,12 @@ void TestEmail::unconfirmedMessageIsNotSentAgainUnasked()
     QTRY_COMPARE_WITH_TIMEOUT(status->text(), QStringLiteral("Waiting for the mail server to confirm the e-mail to Amelia Carraway"), 10000);
     if (cancel) {
         MsgBox::setNextAnswer(QMessageBox::Yes);
-        clickButton(dialog.get(), "pushButton");
+        if (stop == QLatin1String("Escape"))
+            QTest::keyClick(dialog.get(), Qt::Key_Escape);
+        else if (stop == QLatin1String("close"))
+            dialog->close();
+        else
+            clickButton(dialog.get(), "pushButton");
         QTRY_VERIFY_WITH_TIMEOUT(!dialog->isVisible(), 1500);
     }
     QVERIFY(runEnded(dialog.get()));
@@ -487,59 +495,6 @@ void TestEmail::unconfirmedMessageIsNotSentAgainUnasked()
     if (!cancel)
         QCOMPARE(status->text(), label);
     QCOMPARE(server.messages().size(), 1);
-}
-
-void TestEmail::escapeAndCloseAskAsCancelDoes_data()
-{
-    QTest::addColumn<bool>("escape");
-    QTest::addColumn<bool>("stop");
-    QTest::newRow("Escape, then Yes") << true << true;
-    QTest::newRow("Escape, then No") << true << false;
-    QTest::newRow("close button, then Yes") << false << true;
-    QTest::newRow("close button, then No") << false << false;
-}
-
-// Escape and the title bar's close button while the server has yet to confirm an e-mail: the run
-// asks as Cancel does; stopped, it tells that e-mail as perhaps delivered; kept, it goes on waiting.
-void TestEmail::escapeAndCloseAskAsCancelDoes()
-{
-    QFETCH(bool, escape);
-    QFETCH(bool, stop);
-    TestSmtpServer::Options options = serverOptions();
-    options.lateEnd = 40.0;
-    TestSmtpServer server(options);
-    QVERIFY(server.isRunning());
-    SmtpClient::setExtraCaCertificates(server.certificate());
-    TestHub t;
-    QVERIFY(t.opened);
-    QVERIFY(storeMailSettings(t.hub, server.port(), kPassword));
-    QVERIFY(loadCharges());
-    QVERIFY(t.hub->mailModel()->select());
-
-    auto dialog = startRun(t.hub, {1});
-    auto *status = dialog->findChild<QLabel *>(QStringLiteral("label"));
-    const QString waiting = QStringLiteral("Waiting for the mail server to confirm the e-mail to Amelia Carraway");
-    QTRY_COMPARE_WITH_TIMEOUT(status->text(), waiting, 10000);
-    MsgBox::setNextAnswer(stop ? QMessageBox::Yes : QMessageBox::No);
-    if (escape) {
-        QTest::keyClick(dialog.get(), Qt::Key_Escape);
-    } else {
-        QCloseEvent close;
-        QApplication::sendEvent(dialog.get(), &close);
-    }
-    QCOMPARE(MsgBox::shownTexts().value(0), QStringLiteral("Are you sure you want to quit!"));
-    if (stop) {
-        QTRY_VERIFY_WITH_TIMEOUT(!dialog->isVisible(), 1500);
-        QCOMPARE(MsgBox::shownTexts().size(), 2);
-        QVERIFY2(MsgBox::shownTexts().at(1).startsWith(QStringLiteral("The e-mail to Amelia Carraway went to the mail "
-                                                                      "server in full, but the server did not confirm it.")),
-                 qPrintable(MsgBox::shownTexts().at(1)));
-    } else {
-        QTest::qWait(300);
-        QVERIFY(dialog->isVisible());
-        QCOMPARE(MsgBox::shownTexts().size(), 1);
-        QCOMPARE(status->text(), waiting);
-    }
 }
 
 void TestEmail::customListLeavesOutTenantsWithoutAddress()

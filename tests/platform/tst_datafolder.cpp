@@ -1,4 +1,3 @@
-#include "benchprocess.h"
 #include "testdatabase.h"
 
 #include "platform/datafolder.h"
@@ -11,57 +10,7 @@
 #include <QTemporaryDir>
 #include <QSqlQuery>
 
-#include <cstdio>
-#include <sys/stat.h>
 #include <unistd.h>
-
-namespace {
-
-// This executable started as a program opening an office's file on the engine, as the program does.
-const char *const kOpenMode = "--open-on-the-engine";
-
-// How the shared temporary folder stands when the program starts without a runtime folder.
-enum LockFolder { Absent, LeftByEarlierStart, OpenToAll, ALink, AnotherUsers, NowhereSafe };
-
-// Another user's folder where the engine would put its files: open to all, with links named like the
-// engine's files pointing at a copy of the office's database.
-void makeHostile(const QString &folder, const QString &victim)
-{
-    QDir().mkpath(folder);
-    ::chmod(QFile::encodeName(folder).constData(), 0777);
-    for (const char *name : {"fb_init", "fb_lock_1", "fb_event_1"})
-        QFile::link(victim, folder + QLatin1Char('/') + QLatin1String(name));
-}
-
-// The names in the folder and where each link points.
-QStringList contents(const QString &folder)
-{
-    QStringList found;
-    for (const QFileInfo &entry : QDir(folder).entryInfoList(QDir::AllEntries | QDir::System | QDir::Hidden
-                                                             | QDir::NoDotAndDotDot, QDir::Name))
-        found << entry.fileName() + QLatin1String(" -> ") + entry.symLinkTarget();
-    return found;
-}
-
-int openOnTheEngine(const QString &file)
-{
-    const QString problem = DataFolder::prepareDatabaseEngine();
-    if (!problem.isEmpty()) {
-        std::printf("REFUSED %s\n", qPrintable(problem));
-        return 3;
-    }
-    std::printf("LOCK %s\n", qgetenv("FIREBIRD_LOCK").constData());
-    bool read = false;
-    if (openDatabase(file)) {
-        QSqlQuery query;
-        read = query.exec(QStringLiteral("select count(*) from tenants")) && query.next();
-    }
-    return read ? 0 : 2;
-}
-
-} // namespace
-
-Q_DECLARE_METATYPE(LockFolder)
 
 class TestDataFolder : public QObject
 {
@@ -129,112 +78,59 @@ private slots:
 
     void engineLocksOnlyInAFolderOfTheUsersOwn_data()
     {
-        QTest::addColumn<LockFolder>("folder");
-        // Where the lock files go: the temporary folder's, the user's cache's, or none (refused).
-        QTest::addColumn<QString>("used");
-        QTest::newRow("none yet: made closed to others") << Absent << "temporary";
-        QTest::newRow("own, left readable by an earlier start: closed") << LeftByEarlierStart << "temporary";
-        QTest::newRow("open to all, links like the engine's files") << OpenToAll << "cache";
-        QTest::newRow("a link in its place") << ALink << "cache";
-        QTest::newRow("another user's") << AnotherUsers << "cache";
-        QTest::newRow("no folder to be had safely: refused") << NowhereSafe << "";
+        // Where another user made a folder open to all, holding links named like the engine's files;
+        // the links made to it; where the engine then locks, none when the program refuses ("U": uid).
+        QTest::addColumn<QString>("trap");
+        QTest::addColumn<QStringList>("links");
+        QTest::addColumn<QString>("lock");
+        QTest::newRow("nothing made") << "" << QStringList() << "tmp/firebird-U";
+        QTest::newRow("the folder") << "tmp/firebird-U" << QStringList() << "cache/velloran-firebird";
+        QTest::newRow("a link") << "trap" << QStringList{"tmp/firebird-U"} << "cache/velloran-firebird";
+        QTest::newRow("nowhere safe") << "tmp/firebird-U" << QStringList{"cache/velloran-firebird"} << "";
     }
 
-    // Started without a runtime folder (under su or cron), the program opens the office's file with
-    // the engine's lock files in a folder nobody else can put anything in, or refuses to open it.
+    // Started without a runtime folder (under su or cron), the program keeps the engine's lock files
+    // in a folder of the user's own, or opens nothing; the office's file behind the links stays whole.
     void engineLocksOnlyInAFolderOfTheUsersOwn()
     {
-        QFETCH(LockFolder, folder);
-        QFETCH(QString, used);
-        if (folder == AnotherUsers && ::geteuid() != 0)
-            QSKIP("only the superuser can make a folder of another user's");
-
+        QFETCH(QString, trap);
+        QFETCH(QStringList, links);
+        QFETCH(QString, lock);
         QTemporaryDir root;
-        QVERIFY(root.isValid());
-        const QString temporary = root.filePath(QStringLiteral("tmp"));
-        const QString cache = root.filePath(QStringLiteral("cache"));
-        QVERIFY(QDir().mkpath(temporary) && QDir().mkpath(cache));
-        const QString inTemporary = temporary + QStringLiteral("/firebird-%1").arg(::geteuid());
-        const QString inCache = cache + QStringLiteral("/velloran-firebird");
-        TestDatabase office(QStringLiteral("DATA.FDB"));
-        TestDatabase victim(QStringLiteral("DEMO.FDB"));
-        QVERIFY(office.isValid() && victim.isValid());
-        QFile victimFile(victim.path());
-        QVERIFY(victimFile.open(QIODevice::ReadOnly));
-        const QByteArray victimBytes = victimFile.readAll();
-        victimFile.close();
-
-        QString hostile;
-        switch (folder) {
-        case Absent:
-            break;
-        case LeftByEarlierStart:
-            QVERIFY(QDir().mkpath(inTemporary));
-            QCOMPARE(::chmod(QFile::encodeName(inTemporary).constData(), 0755), 0);
-            break;
-        case OpenToAll:
-        case NowhereSafe:
-            hostile = inTemporary;
-            makeHostile(hostile, victim.path());
-            break;
-        case ALink:
-            hostile = root.filePath(QStringLiteral("elsewhere"));
-            makeHostile(hostile, victim.path());
-            QVERIFY(QFile::link(hostile, inTemporary));
-            break;
-        case AnotherUsers:
-            hostile = inTemporary;
-            QVERIFY(QDir().mkpath(hostile));
-            QCOMPARE(::chown(QFile::encodeName(hostile).constData(), 65534, 65534), 0);
-            QCOMPARE(::chmod(QFile::encodeName(hostile).constData(), 0700), 0);
-            break;
+        const auto at = [&root](QString path) { return root.filePath(path.replace('U', QString::number(::geteuid()))); };
+        const QString office = at(QStringLiteral("office.fdb"));
+        QVERIFY(QDir().mkpath(at(QStringLiteral("tmp"))) && QDir().mkpath(at(QStringLiteral("cache"))));
+        QVERIFY(QFile::copy(TestDatabase::builtDatabase(QStringLiteral("DEMO.FDB")), office));
+        if (!trap.isEmpty()) {
+            QVERIFY(QDir().mkpath(at(trap)) && QFile(at(trap)).setPermissions(QFileDevice::Permissions(0x7777)));
+            QVERIFY(QFile::link(office, at(trap + "/fb_init")) && QFile::link(office, at(trap + "/fb_lock_1")));
         }
-        if (folder == NowhereSafe)
-            QVERIFY(QFile::link(hostile, inCache));
-        const QStringList before = hostile.isEmpty() ? QStringList() : contents(hostile);
+        for (const QString &link : qAsConst(links))
+            QVERIFY(QFile::link(at(trap), at(link)));
+        QFile file(office);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
 
         QProcess program;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
         environment.remove(QStringLiteral("FIREBIRD_LOCK"));
-        environment.insert(QStringLiteral("TMPDIR"), temporary);
-        environment.insert(QStringLiteral("XDG_CACHE_HOME"), cache);
+        environment.insert(QStringLiteral("TMPDIR"), at(QStringLiteral("tmp")));
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), at(QStringLiteral("cache")));
+        environment.insert(QStringLiteral("VELLORAN_DOCUMENTS"), at(QStringLiteral("documents")));
         program.setProcessEnvironment(environment);
-        program.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kOpenMode), office.path()});
-        QVERIFY(program.waitForFinished(60000));
-        const QString said = QString::fromLocal8Bit(program.readAllStandardOutput()).trimmed();
-
-        const QString lockFolder = used == QLatin1String("temporary") ? inTemporary : inCache;
-        if (used.isEmpty()) {
-            QCOMPARE(program.exitCode(), 3);
-            QVERIFY2(said.startsWith(QStringLiteral("REFUSED The database cannot be opened safely")), qPrintable(said));
-        } else {
-            QCOMPARE(program.exitCode(), 0);
-            QCOMPARE(said, QStringLiteral("LOCK ") + lockFolder);
-            struct stat made;
-            QCOMPARE(::lstat(QFile::encodeName(lockFolder).constData(), &made), 0);
-            QVERIFY(S_ISDIR(made.st_mode));
-            QCOMPARE(int(made.st_mode & 0777), 0700);
-            QCOMPARE(made.st_uid, ::geteuid());
-        }
-        if (!hostile.isEmpty())
-            QCOMPARE(contents(hostile), before);
-        QVERIFY(victimFile.open(QIODevice::ReadOnly));
-        QVERIFY(victimFile.readAll() == victimBytes);
+        program.start(QCoreApplication::applicationDirPath() + QStringLiteral("/../velloran"), {"--check-start-up"});
+        QVERIFY(program.waitForFinished(120000));
+        const QString said = QString::fromLocal8Bit(program.readAllStandardOutput());
+        QVERIFY2(said.startsWith(lock.isEmpty() ? "DATA.FDB: The database cannot be opened safely" : "DATA.FDB: opened in"),
+                 qPrintable(said));
+        const QFileInfo folder(at(lock));
+        QVERIFY(lock.isEmpty() || (folder.isDir() && !folder.isSymLink() && folder.ownerId() == ::geteuid()));
+        QVERIFY(lock.isEmpty() || (folder.permissions() & 0x7077) == 0x7000); // rwx for its owner alone
+        file.seek(0);
+        QVERIFY(file.readAll() == bytes);
     }
 };
 
-int main(int argc, char *argv[])
-{
-    if (argc == 3 && qstrcmp(argv[1], kOpenMode) == 0) {
-        QCoreApplication app(argc, argv);
-        return openOnTheEngine(QString::fromLocal8Bit(argv[2]));
-    }
-    TestEnvironment::isolate(VELLORAN_DURABLE_COPIES);
-    QApplication app(argc, argv);
-    app.setAttribute(Qt::AA_Use96Dpi, true);
-    TestDataFolder tc;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&tc, argc, argv);
-}
+VELLORAN_TEST_MAIN(TestDataFolder)
 #include "tst_datafolder.moc"

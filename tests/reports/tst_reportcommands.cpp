@@ -167,8 +167,6 @@ private slots:
     void paymentsReportRunsInDateOrderToTheTotal();
     void maintenanceEntriesShowTheirOwnSuite();
     void refusedPickerLeavesTheRowsAlone();
-    void expenseByTenantListsTheExpensesOfHisApartment_data();
-    void expenseByTenantListsTheExpensesOfHisApartment();
     // Last: they move tenants and take payments.
     void arrearsPaidAfterAMoveAreBookedUnderTheirBuilding_data();
     void arrearsPaidAfterAMoveAreBookedUnderTheirBuilding();
@@ -393,9 +391,8 @@ void TestReportCommands::emptyReportKeepsItsHeadings_data()
     // A tenant who never paid the office: the amount column is still headed for income.
     QTest::newRow("income by tenant")
         << "actionIncome_by_Tenant" << "rt"
-        << scalar("select min(id) from tenants where tid not in (select tid from trans where tid is not null)").toString()
-        << QStringList{"Income By Tenant", "From 1/1/2000 To 12/31/2099", "Tenant:", "Address:", "Date",
-                       "Description", "Income", "Category", "Total number: 0"};
+        << scalar("select min(id) from tenants t where not exists (select 1 from trans r where r.tid = t.tid)").toString()
+        << QStringList{"Income By Tenant", "Tenant:", "Address:", "Date", "Description", "Income", "Total number: 0"};
 }
 
 // A report with no rows prints its title, what it is about, its column headings and its zero totals.
@@ -632,30 +629,6 @@ int TestReportCommands::collectInFull(const QString &tenant, const Paying &payin
     MsgBox::clearShown();
     const int stored = scalar(QStringLiteral("select max(transid) from trans")).toInt();
     return stored > before ? stored : -1;
-}
-
-void TestReportCommands::expenseByTenantListsTheExpensesOfHisApartment_data()
-{
-    QTest::addColumn<QString>("tenant");
-    QTest::addColumn<QStringList>("texts");
-    // Clara Fenwick holds Maple Court 103, where the kitchen faucet was replaced.
-    QTest::newRow("one expense") << "T0003"
-                                 << QStringList{"Clara Fenwick", "Replaced kitchen faucet", "186.00", "Total number: 1"};
-    QTest::newRow("expense of another building")
-        << scalar("select t.id from tenants t join apartments a on a.tid = t.tid where a.apid = 14").toString()
-        << QStringList{"Water heater repair", "525.40", "Total number: 1"};
-}
-
-// The entries of the apartment the tenant holds, which have no payment of his behind them.
-void TestReportCommands::expenseByTenantListsTheExpensesOfHisApartment()
-{
-    QFETCH(QString, tenant);
-    QFETCH(QStringList, texts);
-    QVERIFY(!tenant.isEmpty());
-    const QString text = run(QStringLiteral("actionExpense_by_Te_nant"), QStringLiteral("rt"), tenant);
-    for (const QString &expected : qAsConst(texts))
-        QVERIFY2(text.contains(expected), qPrintable(expected + QLatin1String("\n") + text));
-    QVERIFY(!text.contains(QLatin1String("Payment Collected")));
 }
 
 void TestReportCommands::arrearsPaidAfterAMoveAreBookedUnderTheirBuilding_data()

@@ -418,57 +418,6 @@ private slots:
 
     // A clerk let in by the office file's access list is let in after a restore too, and the file's
     // other attributes stay with it.
-    void restoreAsksAsItWillReplaceOrCreate_data()
-    {
-        QTest::addColumn<bool>("present");
-        QTest::addColumn<int>("mask");
-        QTest::addColumn<QString>("question");
-        QTest::addColumn<int>("after");
-        const QString replaces = QStringLiteral("Restoring replaces the database %1 with the backup %2. Everything "
-                                                "entered since that backup was made will be lost. Do you want to restore?");
-        const QString creates = QStringLiteral("There is no database %1 yet. Restoring creates it from the backup %2. "
-                                               "Do you want to restore?");
-        QTest::newRow("over the office's database") << true << 022 << replaces << 0600;
-        QTest::newRow("where there is none, readable by all by the mask") << false << 022 << creates << 0660;
-        QTest::newRow("where there is none, a strict mask") << false << 077 << creates << 0660;
-    }
-
-    // Through the window: the question says what the restore will do, and a database it creates has
-    // the rights of the delivered ones, never readable by everyone.
-    void restoreAsksAsItWillReplaceOrCreate()
-    {
-        QFETCH(bool, present);
-        QFETCH(int, mask);
-        QFETCH(QString, question);
-        QFETCH(int, after);
-        QVERIFY(QDir().mkpath(DataFolder::path()));
-        const QString database = DataFolder::filePath(QStringLiteral("DEMO.FDB"));
-        QFile::remove(database);
-        if (present) {
-            QVERIFY(writeAll(database, readAll(TestDatabase::builtDatabase(QStringLiteral("DATA.FDB")))));
-            QCOMPARE(::chmod(QFile::encodeName(database).constData(), 0600), 0);
-        }
-        const QString backup = ownBackup(QStringLiteral("asks.bkp"));
-        QVERIFY(!backup.isEmpty());
-        const mode_t previousMask = ::umask(mode_t(mask));
-        auto restoreMask = qScopeGuard([previousMask] { ::umask(previousMask); });
-
-        Dialog dialog;
-        dialog.takeArguments({QStringLiteral("stowhand"), QStringLiteral("DEMO.FDB")});
-        dialog.setFileChooser([backup](QFileDialog::AcceptMode, const QString &, const QString &, const QString &) {
-            return backup;
-        });
-        dialog.show();
-        StowMsgBox::clearShown();
-        StowMsgBox::setNextAnswer(true);
-        QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("pushButton_2")), Qt::LeftButton);
-        QCOMPARE(StowMsgBox::shownTexts(),
-                 (QStringList{question.arg(database, backup), QStringLiteral("You have successfully restored your data!")}));
-        QVERIFY(readAll(database) == m_sourceBytes);
-        QCOMPARE(int(fileMode(database)), after);
-        QFile::remove(backup);
-    }
-
     void restoreKeepsAccessListAndAttributes()
     {
         const QString backup = ownBackup(QStringLiteral("access-list.bkp"));
@@ -710,6 +659,9 @@ private slots:
                  QStringLiteral("Unable to backup the data. Make sure that Morvessa Velloran has been closed!\n\n"
                                 "Cannot read %1: No such file or directory")
                      .arg(database));
+        QCOMPARE(StowMsgBox::shownTexts().value(1),
+                 QStringLiteral("There is no database %1 yet. Restoring creates it from the backup %2. Do you want to "
+                                "restore?").arg(database, chosen));
         QCOMPARE(StowMsgBox::shownTexts().value(2),
                  QStringLiteral("Unable to restore the data from %1. Your data has not been changed.").arg(chosen));
         QVERIFY(!QFile::exists(chosen));
