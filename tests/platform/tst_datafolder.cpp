@@ -98,6 +98,10 @@ private slots:
         QFETCH(QString, lock);
         QTemporaryDir root;
         const auto at = [&root](QString path) { return root.filePath(path.replace('U', QString::number(::geteuid()))); };
+        const auto bytes = [](const QString &path) {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
         const QString office = at(QStringLiteral("office.fdb"));
         QVERIFY(QDir().mkpath(at(QStringLiteral("tmp"))) && QDir().mkpath(at(QStringLiteral("cache"))));
         QVERIFY(QFile::copy(TestDatabase::builtDatabase(QStringLiteral("DEMO.FDB")), office));
@@ -107,19 +111,11 @@ private slots:
         }
         for (const QString &link : qAsConst(links))
             QVERIFY(QFile::link(at(trap), at(link)));
-        QFile file(office);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QByteArray bytes = file.readAll();
 
         QProcess program;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
-        environment.remove(QStringLiteral("FIREBIRD_LOCK"));
-        environment.insert(QStringLiteral("TMPDIR"), at(QStringLiteral("tmp")));
-        environment.insert(QStringLiteral("XDG_CACHE_HOME"), at(QStringLiteral("cache")));
-        environment.insert(QStringLiteral("VELLORAN_DOCUMENTS"), at(QStringLiteral("documents")));
-        program.setProcessEnvironment(environment);
-        program.start(QCoreApplication::applicationDirPath() + QStringLiteral("/../velloran"), {"--check-start-up"});
+        program.start(QStringLiteral("env"), {"-u", "XDG_RUNTIME_DIR", "-u", "FIREBIRD_LOCK", "TMPDIR=" + at("tmp"),
+                                              "XDG_CACHE_HOME=" + at("cache"), "VELLORAN_DOCUMENTS=" + at("documents"),
+                                              QCoreApplication::applicationDirPath() + "/../velloran", "--check-start-up"});
         QVERIFY(program.waitForFinished(120000));
         const QString said = QString::fromLocal8Bit(program.readAllStandardOutput());
         QVERIFY2(said.startsWith(lock.isEmpty() ? "DATA.FDB: The database cannot be opened safely" : "DATA.FDB: opened in"),
@@ -127,8 +123,7 @@ private slots:
         const QFileInfo folder(at(lock));
         QVERIFY(lock.isEmpty() || (folder.isDir() && !folder.isSymLink() && folder.ownerId() == ::geteuid()));
         QVERIFY(lock.isEmpty() || (folder.permissions() & 0x7077) == 0x7000); // rwx for its owner alone
-        file.seek(0);
-        QVERIFY(file.readAll() == bytes);
+        QVERIFY(bytes(office) == bytes(TestDatabase::builtDatabase(QStringLiteral("DEMO.FDB"))));
     }
 };
 

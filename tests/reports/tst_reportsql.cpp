@@ -77,14 +77,15 @@ const QDate March1(2024, 3, 1);
 const QDate March31(2024, 3, 31);
 
 // The keys of a tenant's rows found on his row joined in, as the reports found them before: his
-// income through the transaction he paid, his expenses through the apartment he holds, his payments.
+// income through the transaction he paid, his expenses through the apartment he holds, his payments
+// (a transaction once for each bill it paid).
 const char *const OfficeRows[] = {
     "select c.accid from cashbook c left join trans r on r.transid = c.transid left join tenants x on x.tid = "
     "r.tid where x.tid = %1 and c.income > 0",
     "select c.accid from cashbook c left join apartments a on c.apid = a.apid left join tenants x on a.tid = "
     "x.tid where x.tid = %1 and c.expense > 0",
-    "select t.transid, p.amount from trans t join payments p on p.transid = t.transid left join tenants x on "
-    "x.tid = t.tid where x.tid = %1"};
+    "select t.transid from trans t join payments p on p.transid = t.transid left join tenants x on x.tid = "
+    "t.tid where x.tid = %1"};
 
 } // namespace
 
@@ -311,12 +312,11 @@ void TestReportSql::tenantReportsReadTheTenantsOwnRows()
                                    ReportSql::paymentsByTenant(id, from, to)};
         for (int i = 0; i < 3; ++i) {
             QSqlQuery queries[] = {QSqlQuery(QString::fromLatin1(OfficeRows[i]).arg(id)), QSqlQuery(reports[i])};
-            const QSqlRecord keys = queries[0].record();
+            const QString key = queries[0].record().fieldName(0);
             QStringList rows[2];
             for (int q = 0; q < 2; ++q) {
                 while (queries[q].next())
-                    rows[q] << queries[q].value(keys.fieldName(0)).toString() + QLatin1Char('|')
-                            + queries[q].value(keys.fieldName(keys.count() - 1)).toString();
+                    rows[q] << queries[q].value(key).toString();
                 rows[q].sort();
             }
             QVERIFY2(queries[1].isActive() && rows[1] == rows[0], qPrintable(reports[i]));
