@@ -66,7 +66,7 @@ void MailDelegateDialog::processFrom(int index)
     for (m_current = index + 1;; ++m_current) {
         ui->progressBar->setValue(m_current);
         if (m_stopping) {
-            close();
+            closeWindow();
             return;
         }
         if (m_current >= m_recipients.size()) {
@@ -300,7 +300,7 @@ void MailDelegateDialog::status(const QString &text)
         // Cancelled while the server was confirming: what became of that e-mail is not known.
         if (m_attemptUnconfirmed)
             MsgBox::information(this, text, tr("Morvessa"));
-        close();
+        closeWindow();
         return;
     }
     // Sending again what the server may already have delivered is the user's choice, never the
@@ -318,7 +318,7 @@ void MailDelegateDialog::status(const QString &text)
         processFrom(m_current - 1);
     } else if (answer == QMessageBox::Abort) {
         missed << m_attemptName;
-        close();
+        closeWindow();
     } else if (answer == QMessageBox::Ignore || m_attemptUnconfirmed) {
         missed << m_attemptName;
         processFrom(m_current);
@@ -327,33 +327,58 @@ void MailDelegateDialog::status(const QString &text)
     }
 }
 
-void MailDelegateDialog::on_pushButton_clicked()
+bool MailDelegateDialog::runUnderWay() const
 {
-    if (!ui->pushButton_3->isEnabled() && m_current != m_recipients.size()) {
-        m_askingToStop = true;
-        const bool stop = MsgBox::question(this, tr("Are you sure you want to quit!"), tr("Morvessa")) == QMessageBox::Yes;
-        m_askingToStop = false;
-        if (stop) {
-            m_stopping = true;
-            if (!m_session) {
-                close();
-                return;
-            }
-            // The e-mail under way is given up; the window closes as soon as its session has ended.
-            m_abort = true;
-            ui->pushButton->setEnabled(false);
+    return !ui->pushButton_3->isEnabled() && m_current != m_recipients.size();
+}
+
+void MailDelegateDialog::askToStop()
+{
+    m_askingToStop = true;
+    const bool stop = MsgBox::question(this, tr("Are you sure you want to quit!"), tr("Morvessa")) == QMessageBox::Yes;
+    m_askingToStop = false;
+    if (stop) {
+        m_stopping = true;
+        if (!m_session) {
+            closeWindow();
+            return;
         }
-        if (m_hasPendingStatus) {
-            m_hasPendingStatus = false;
-            status(m_pendingStatus);
-        }
-        return;
+        // The e-mail under way is given up; the window closes as soon as its session has ended.
+        m_abort = true;
+        ui->pushButton->setEnabled(false);
     }
+    if (m_hasPendingStatus) {
+        m_hasPendingStatus = false;
+        status(m_pendingStatus);
+    }
+}
+
+void MailDelegateDialog::closeWindow()
+{
+    m_closing = true;
     close();
 }
 
+void MailDelegateDialog::reject()
+{
+    if (m_closing || !runUnderWay()) {
+        QDialog::reject();
+        return;
+    }
+    // Once stopping, the window waits for the session given up, as after Cancel.
+    if (!m_stopping)
+        askToStop();
+}
+
+void MailDelegateDialog::on_pushButton_clicked()
+{
+    if (runUnderWay())
+        askToStop();
+    else
+        closeWindow();
+}
 
 void MailDelegateDialog::on_pushButton_2_clicked()
 {
-    close();
+    closeWindow();
 }

@@ -54,6 +54,11 @@ public:
 signals:
     void sendStatus(const QString &text);
 
+protected:
+    // Escape and the window's close button end a run as Cancel does: asked first, and the e-mail
+    // under way given up and told as Cancel tells it.
+    void reject() override;
+
 public slots:
     // The outcome of one attempt: "success", or the failure to put to the user.
     void status(const QString &text);
@@ -80,6 +85,12 @@ private:
     // The end of a run that went through the whole list: how many were sent, and who was missed.
     void finishRun();
     QString unconfirmedText(const QString &server) const;
+    // Started and not yet through the list.
+    bool runUnderWay() const;
+    // Cancel's question during a run, and what follows a Yes.
+    void askToStop();
+    // The run is over or given up: the window goes without asking.
+    void closeWindow();
 
     Ui::MailDelegateDialog *ui;
     XDataSource *m_dataSource;
@@ -95,6 +106,8 @@ private:
     bool m_stopping = false;
     // The cancel question is up; a session that ends meanwhile waits for the answer.
     bool m_askingToStop = false;
+    // The window is closing of its own accord (Abort, a confirmed Cancel, Close).
+    bool m_closing = false;
     QString m_pendingStatus;
     bool m_hasPendingStatus = false;
 

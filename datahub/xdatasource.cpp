@@ -188,10 +188,15 @@ XDataSource::~XDataSource()
 
 bool XDataSource::openDatabase()
 {
-    DataFolder::prepareDatabaseEngine();
+    const QString engineProblem = DataFolder::prepareDatabaseEngine();
     // The caller tells the user why the database could not be opened (lastErrorText), once.
     m_readFailure.clear();
     ReadFailure::Quiet quiet(&m_readFailure);
+    if (!engineProblem.isEmpty()) {
+        m_readFailure = engineProblem;
+        debugLine(engineProblem);
+        return false;
+    }
 
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"));
     if (!db.isValid()) {

@@ -1,6 +1,7 @@
 #ifndef DATAFOLDER_H
 #define DATAFOLDER_H
 
+#include <QFileDevice>
 #include <QString>
 #include <QStringList>
 
@@ -23,10 +24,17 @@ public:
     // creating the folder. An office's database is never overwritten. Returns the names copied.
     static QStringList provideDeliveredDatabases(const QString &from);
 
+    // The rights of an office's database file, as delivered: read and write for its owner and his
+    // group, nothing for anybody else.
+    static QFileDevice::Permissions databasePermissions();
+
     // The embedded database engine keeps its lock files in $FIREBIRD_LOCK. Its default is a folder
     // shared by every user of the machine, which the first user owns; point it at a folder of the
-    // current user's own unless somebody chose one.
-    static void prepareDatabaseEngine();
+    // current user's own unless somebody chose one. The engine writes through whatever it finds
+    // there under its files' names, so the folder must be one nobody else can put anything in: a
+    // real folder (no link), owned by this user and closed to everybody else. Returns why no such
+    // folder could be had, in the user's words; empty when the engine is ready.
+    static QString prepareDatabaseEngine();
 
     // The client library the QIBASE driver loads on this platform.
     static QString databaseClientLibrary();

@@ -30,15 +30,25 @@ const char *const CashbookByBuildingSelect =
     "buildings b  on b.buildid = a.bid %1 order by b.description asc nulls last, b.buildid asc, c.tdate asc, "
     "c.accid asc";
 
-// A tenant's entries are those of his own payments, found through the transaction that booked them:
-// the apartment may have changed hands since, and its tenant of today is not the one who paid.
-const char *const CashbookByTenantSelect =
+// A tenant's income is that of his own payments, found through the transaction that booked them:
+// the apartment may have changed hands since, and its tenant of today is not the one who paid. The
+// engine is to start from the tenant's own transactions: the join to them is an inner one, and the
+// order (entries of a day as they were booked) is one no index gives, which would otherwise lead it
+// to walk the whole cashbook in date order.
+const char *const CashbookByPayerSelect =
     "select c.tdate, t.name as category, c.description, c.expense, c.income, v.name as vendor, a.suite, c.accid, "
-    "c.catid, c.vid, c.apid  from cashbook c  left join categories t  on c.catid = t.catid  left join vendors v  on "
-    "c.vid = v.vid  left join apartments a  on c.apid = a.apid  left join trans r on r.transid = c.transid  left join "
-    "tenants x on x.tid = r.tid  %1 order by c.tdate asc";
+    "c.catid, c.vid, c.apid  from cashbook c  inner join trans r on r.transid = c.transid  left join categories t  "
+    "on c.catid = t.catid  left join vendors v  on c.vid = v.vid  left join apartments a  on c.apid = a.apid %1 "
+    "order by c.tdate asc, c.accid asc";
 
-// The tenant is the one who paid the transaction, not the apartment's tenant of today.
+// An expense has no payment transaction: it is the tenant's through the apartment he holds.
+const char *const CashbookByApartmentTenantSelect =
+    "select c.tdate, t.name as category, c.description, c.expense, c.income, v.name as vendor, a.suite, c.accid, "
+    "c.catid, c.vid, c.apid  from cashbook c  inner join apartments a  on c.apid = a.apid  left join categories t  "
+    "on c.catid = t.catid  left join vendors v  on c.vid = v.vid %1 order by c.tdate asc, c.accid asc";
+
+// The tenant is the one who paid the transaction, not the apartment's tenant of today. A tenant's own
+// payments are picked on the transaction's own tenant key, which the engine finds by its index.
 const char *const PaymentsSelect =
     "select t.transid, t.tdate, t.ccard, t.ccardn, t.mycheck, t.checkn, t.cash, t.paytotal, t.duetotal, "
     "p.datepaid, p.fordate, p.amount, p.type, a.suite, b.description, x.firstname||' '||x.lastname as fullname from "
@@ -218,16 +228,16 @@ QString expenseByBuilding(const QString &buildingsClause, const QDate &from, con
 
 QString incomeByTenant(int tenantId, const QDate &from, const QDate &to)
 {
-    const QString where = QStringLiteral(" where x.tid = %1  and c.tdate >= '%2' and c.tdate <= '%3' and c.income > 0")
+    const QString where = QStringLiteral(" where r.tid = %1  and c.tdate >= '%2' and c.tdate <= '%3' and c.income > 0")
                               .arg(number(tenantId), date(from), date(to));
-    return QString::fromLatin1(CashbookByTenantSelect).arg(where);
+    return QString::fromLatin1(CashbookByPayerSelect).arg(where);
 }
 
 QString expenseByTenant(int tenantId, const QDate &from, const QDate &to)
 {
-    const QString where = QStringLiteral(" where x.tid = %1  and c.tdate >= '%2' and c.tdate <= '%3' and c.expense > 0")
+    const QString where = QStringLiteral(" where a.tid = %1  and c.tdate >= '%2' and c.tdate <= '%3' and c.expense > 0")
                               .arg(number(tenantId), date(from), date(to));
-    return QString::fromLatin1(CashbookByTenantSelect).arg(where);
+    return QString::fromLatin1(CashbookByApartmentTenantSelect).arg(where);
 }
 
 QString expenseByVendor(const QString &buildingsClause, int vendorId, const QDate &from, const QDate &to)
@@ -247,7 +257,7 @@ QString payments(const QString &buildingsClause, const QDate &from, const QDate 
 
 QString paymentsByTenant(int tenantId, const QDate &from, const QDate &to)
 {
-    const QString where = QStringLiteral(" where x.tid = %1 and t.tdate >= '%2' and t.tdate <= '%3' ")
+    const QString where = QStringLiteral(" where t.tid = %1 and t.tdate >= '%2' and t.tdate <= '%3' ")
                               .arg(number(tenantId), date(from), date(to));
     return QString::fromLatin1(PaymentsSelect).arg(where);
 }

@@ -657,8 +657,9 @@ int TiberneReport::printCashbook(QSqlQueryModel *model, const QStringList &headi
                        SLOT(setDSInfoCashbook(DataSetInfo &)));
 }
 
-int TiberneReport::printCashbookHeading(QSqlQueryModel *model, const QStringList &headings)
+int TiberneReport::printCashbookHeading(QSqlQueryModel *model, const QStringList &headings, bool incomeReport)
 {
+    incomeByParty = incomeReport;
     return printTitled(model, headings, QStringLiteral(":/Reports/cashbook2.xml"),
                        SLOT(setValueCashbookHeading(const int, const QString, QVariant &, const int)),
                        SLOT(setDSInfoCashbookHeading(DataSetInfo &)));
@@ -1363,6 +1364,9 @@ void TiberneReport::setValueCashbookHeading(const int recNo, const QString param
             const double income = cell(row, "cashbook.income").toDouble();
             if (incomeField)
                 paramValue = shownMoney(income == 0.0 ? cell(row, "cashbook.expense").toDouble() : income);
+            else if (row >= rowCount())
+                // The heading of a page without entries: there is no row to tell, the report does.
+                paramValue = incomeByParty ? tr("Income") : tr("Expense");
             else
                 paramValue = income == 0.0 ? tr("Expense") : tr("Income");
             return;

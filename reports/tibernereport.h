@@ -43,7 +43,9 @@ public:
     int printEquipment(QSqlQueryModel *model, const QStringList &headings);
     int printMaintenance(QSqlQueryModel *model, const QStringList &headings);
     int printCashbook(QSqlQueryModel *model, const QStringList &headings);
-    int printCashbookHeading(QSqlQueryModel *model, const QStringList &headings);
+    // The entries of one party (a tenant, a vendor) with one amount column, headed "Income" for an
+    // income report and "Expense" for an expense report, also on a page without entries.
+    int printCashbookHeading(QSqlQueryModel *model, const QStringList &headings, bool incomeReport = false);
     // The cashbook's income (or expense) entries grouped by building, as ReportSql::incomeByBuilding
     // and expenseByBuilding read them, with a total for each building and one for all of them.
     int printIncomeByBuilding(QSqlQueryModel *model, const QStringList &headings);
@@ -177,6 +179,8 @@ private:
     // Income or expense by building: which of the two, and by building key (empty for the office's
     // own entries) the sum of the building's amounts.
     bool expenseByBuilding = false;
+    // Cashbook of one party: whether the report lists income (or else expense).
+    bool incomeByParty = false;
     QHash<QString, double> buildingTotals;
     // Late payments by apartment and tenant, payments by transaction, the cashbook by building: the
     // row where the group first appears.

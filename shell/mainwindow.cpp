@@ -1107,12 +1107,12 @@ void MainWindow::on_action_Expense_by_Building_triggered()
 
 void MainWindow::on_actionIncome_by_Tenant_triggered()
 {
-    cashbookByTenant(&ReportSql::incomeByTenant, tr("Income By Tenant"));
+    cashbookByTenant(&ReportSql::incomeByTenant, tr("Income By Tenant"), true);
 }
 
 void MainWindow::on_actionExpense_by_Te_nant_triggered()
 {
-    cashbookByTenant(&ReportSql::expenseByTenant, tr("Expense By Tenant"));
+    cashbookByTenant(&ReportSql::expenseByTenant, tr("Expense By Tenant"), false);
 }
 
 void MainWindow::on_actionExpense_by_Vendors_triggered()
@@ -1261,7 +1261,8 @@ void MainWindow::cashbookByBuilding(QString (*statement)(const QString &, const 
         (reports()->*print)(reportRows(), cashbookHeadings(periodLine(from, to), title));
 }
 
-void MainWindow::cashbookByTenant(QString (*statement)(int, const QDate &, const QDate &), const QString &title)
+void MainWindow::cashbookByTenant(QString (*statement)(int, const QDate &, const QDate &), const QString &title,
+                                  bool income)
 {
     if (!canReport())
         return;
@@ -1287,7 +1288,8 @@ void MainWindow::cashbookByTenant(QString (*statement)(int, const QDate &, const
     }
     query->clear();
     reports()->printCashbookHeading(reportRows(), {periodLine(from, to), tr("Tenant") + tr(":"),
-                                                   tr("Address") + tr(":"), nameLine, addressLine, title});
+                                                   tr("Address") + tr(":"), nameLine, addressLine, title},
+                                    income);
 }
 
 void MainWindow::printLatePayments()

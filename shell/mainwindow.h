@@ -179,7 +179,9 @@ private:
     using CashbookPrint = int (TiberneReport::*)(QSqlQueryModel *, const QStringList &);
     void cashbookByBuilding(QString (*statement)(const QString &, const QDate &, const QDate &), const QString &title,
                             CashbookPrint print);
-    void cashbookByTenant(QString (*statement)(int, const QDate &, const QDate &), const QString &title);
+    // `income`: the report lists the tenant's income, else his expenses.
+    void cashbookByTenant(QString (*statement)(int, const QDate &, const QDate &), const QString &title,
+                          bool income);
     void printLatePayments();
     void refreshCharges();
 

@@ -1,5 +1,6 @@
 #include "stowhand/archiver.h"
 #include "datahub/debuglog.h"
+#include "platform/datafolder.h"
 #include "platform/fileattributes.h"
 
 #include <QByteArray>
@@ -92,7 +93,7 @@ QString gzipError(gzFile file)
     return QString::fromLatin1(text);
 }
 
-// The permissions a newly created file would get from this process, for a file that replaces
+// The permissions a newly created file would get from this process, for a backup that replaces
 // nothing.
 mode_t defaultFileMode()
 {
@@ -464,8 +465,9 @@ bool Archiver::decompress(const QString &archivePath)
         for (const QString &attribute : qAsConst(notCopied))
             qCDebug(velloranLog).noquote() << "Archiver: the restored file could not be given the attribute" << attribute;
         ::fchmod(restored.handle(), (current.st_mode & 07777) | S_IRUSR | S_IWUSR);
-    } else {
-        ::fchmod(restored.handle(), defaultFileMode());
+    } else if (!restored.setPermissions(DataFolder::databasePermissions())) {
+        // A database made here has the rights the delivered ones have, whatever this process's mask.
+        return fail(QStringLiteral("cannot set the rights of %1: %2").arg(restored.fileName(), restored.errorString()));
     }
 
     restored.close();

@@ -10,6 +10,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -162,9 +163,11 @@ void Dialog::on_pushButton_2_clicked()
         return;
     // A restore replaces everything entered since the backup was made, so it is never done unasked.
     const QString database = QDir::toNativeSeparators(DataFolder::filePath(m_databaseFileName));
-    if (!StowMsgBox::question(this, tr("Restoring replaces the database %1 with the backup %2. Everything entered "
-                                       "since that backup was made will be lost. Do you want to restore?")
-                                        .arg(database, QDir::toNativeSeparators(archivePath))))
+    const QString question = QFileInfo::exists(DataFolder::filePath(m_databaseFileName))
+        ? tr("Restoring replaces the database %1 with the backup %2. Everything entered since that backup was "
+             "made will be lost. Do you want to restore?")
+        : tr("There is no database %1 yet. Restoring creates it from the backup %2. Do you want to restore?");
+    if (!StowMsgBox::question(this, question.arg(database, QDir::toNativeSeparators(archivePath))))
         return;
     if (runShown(archiver, tr("Restoring..."), [&] { return archiver.decompress(archivePath); })) {
         StowMsgBox::information(this, tr("You have successfully restored your data!"));

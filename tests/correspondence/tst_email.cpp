@@ -426,19 +426,24 @@ void TestEmail::cancelStopsASessionUnderWay()
 void TestEmail::unconfirmedMessageIsNotSentAgainUnasked_data()
 {
     QTest::addColumn<double>("lateEnd");
-    QTest::addColumn<bool>("cancel");
+    // How the run is stopped while it waits: Cancel, Escape or the window's close button; empty: not.
+    QTest::addColumn<QString>("stop");
     QTest::addColumn<QStringList>("shown");
     QTest::addColumn<QString>("label");
     const QString question = QStringLiteral(
         "The e-mail to Amelia Carraway went to the mail server in full, but the server did not confirm it.\n"
         "It may have been delivered; sent again, it may arrive twice.\nServer: 127.0.0.1:");
     const QString summary = QStringLiteral("0 of 1 e-mails were sent. 1 more may have been delivered.");
-    QTest::newRow("confirmed after the reply limit") << 1.5 << false << QStringList() << "You are done! 1 of 1 e-mails were sent.";
+    QTest::newRow("confirmed after the reply limit") << 1.5 << "" << QStringList() << "You are done! 1 of 1 e-mails were sent.";
     QTest::newRow("never confirmed, skipped")
-        << 5.0 << false
+        << 5.0 << ""
         << QStringList{question, summary + "\nSent but not confirmed by the server, so perhaps delivered: Amelia Carraway"} << summary;
-    QTest::newRow("cancelled while waiting") << 40.0 << true
+    QTest::newRow("cancelled while waiting") << 40.0 << "Cancel"
                                              << QStringList{"Are you sure you want to quit!", question} << QString();
+    QTest::newRow("Escape while waiting") << 40.0 << "Escape" << QStringList{"Are you sure you want to quit!", question}
+                                          << QString();
+    QTest::newRow("closed while waiting") << 40.0 << "close" << QStringList{"Are you sure you want to quit!", question}
+                                          << QString();
 }
 
 // A server that confirms a message late: the run waits for it longer than for any other reply (2 s
@@ -448,9 +453,10 @@ void TestEmail::unconfirmedMessageIsNotSentAgainUnasked_data()
 void TestEmail::unconfirmedMessageIsNotSentAgainUnasked()
 {
     QFETCH(double, lateEnd);
-    QFETCH(bool, cancel);
+    QFETCH(QString, stop);
     QFETCH(QStringList, shown);
     QFETCH(QString, label);
+    const bool cancel = !stop.isEmpty();
     TestSmtpServer::Options options = serverOptions();
     options.lateEnd = lateEnd;
     TestSmtpServer server(options);
@@ -471,7 +477,12 @@ void TestEmail::unconfirmedMessageIsNotSentAgainUnasked()
     QTRY_COMPARE_WITH_TIMEOUT(status->text(), QStringLiteral("Waiting for the mail server to confirm the e-mail to Amelia Carraway"), 10000);
     if (cancel) {
         MsgBox::setNextAnswer(QMessageBox::Yes);
-        clickButton(dialog.get(), "pushButton");
+        if (stop == QLatin1String("Escape"))
+            QTest::keyClick(dialog.get(), Qt::Key_Escape);
+        else if (stop == QLatin1String("close"))
+            dialog->close();
+        else
+            clickButton(dialog.get(), "pushButton");
         QTRY_VERIFY_WITH_TIMEOUT(!dialog->isVisible(), 1500);
     }
     QVERIFY(runEnded(dialog.get()));

@@ -6,8 +6,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QSqlQuery>
+
+#include <unistd.h>
 
 class TestDataFolder : public QObject
 {
@@ -71,6 +74,56 @@ private slots:
         QVERIFY(q.exec(QStringLiteral("select 1 from RDB$DATABASE")));
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toInt(), 1);
+    }
+
+    void engineLocksOnlyInAFolderOfTheUsersOwn_data()
+    {
+        // Where another user made a folder open to all, holding links named like the engine's files;
+        // the links made to it; where the engine then locks, none when the program refuses ("U": uid).
+        QTest::addColumn<QString>("trap");
+        QTest::addColumn<QStringList>("links");
+        QTest::addColumn<QString>("lock");
+        QTest::newRow("nothing made") << "" << QStringList() << "tmp/firebird-U";
+        QTest::newRow("the folder") << "tmp/firebird-U" << QStringList() << "cache/velloran-firebird";
+        QTest::newRow("a link") << "trap" << QStringList{"tmp/firebird-U"} << "cache/velloran-firebird";
+        QTest::newRow("nowhere safe") << "tmp/firebird-U" << QStringList{"cache/velloran-firebird"} << "";
+    }
+
+    // Started without a runtime folder (under su or cron), the program keeps the engine's lock files
+    // in a folder of the user's own, or opens nothing; the office's file behind the links stays whole.
+    void engineLocksOnlyInAFolderOfTheUsersOwn()
+    {
+        QFETCH(QString, trap);
+        QFETCH(QStringList, links);
+        QFETCH(QString, lock);
+        QTemporaryDir root;
+        const auto at = [&root](QString path) { return root.filePath(path.replace('U', QString::number(::geteuid()))); };
+        const auto bytes = [](const QString &path) {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        const QString office = at(QStringLiteral("office.fdb"));
+        QVERIFY(QDir().mkpath(at(QStringLiteral("tmp"))) && QDir().mkpath(at(QStringLiteral("cache"))));
+        QVERIFY(QFile::copy(TestDatabase::builtDatabase(QStringLiteral("DEMO.FDB")), office));
+        if (!trap.isEmpty()) {
+            QVERIFY(QDir().mkpath(at(trap)) && QFile(at(trap)).setPermissions(QFileDevice::Permissions(0x7777)));
+            QVERIFY(QFile::link(office, at(trap + "/fb_init")) && QFile::link(office, at(trap + "/fb_lock_1")));
+        }
+        for (const QString &link : qAsConst(links))
+            QVERIFY(QFile::link(at(trap), at(link)));
+
+        QProcess program;
+        program.start(QStringLiteral("env"), {"-u", "XDG_RUNTIME_DIR", "-u", "FIREBIRD_LOCK", "TMPDIR=" + at("tmp"),
+                                              "XDG_CACHE_HOME=" + at("cache"), "VELLORAN_DOCUMENTS=" + at("documents"),
+                                              QCoreApplication::applicationDirPath() + "/../velloran", "--check-start-up"});
+        QVERIFY(program.waitForFinished(120000));
+        const QString said = QString::fromLocal8Bit(program.readAllStandardOutput());
+        QVERIFY2(said.startsWith(lock.isEmpty() ? "DATA.FDB: The database cannot be opened safely" : "DATA.FDB: opened in"),
+                 qPrintable(said));
+        const QFileInfo folder(at(lock));
+        QVERIFY(lock.isEmpty() || (folder.isDir() && !folder.isSymLink() && folder.ownerId() == ::geteuid()));
+        QVERIFY(lock.isEmpty() || (folder.permissions() & 0x7077) == 0x7000); // rwx for its owner alone
+        QVERIFY(bytes(office) == bytes(TestDatabase::builtDatabase(QStringLiteral("DEMO.FDB"))));
     }
 };
 

@@ -388,6 +388,11 @@ void TestReportCommands::emptyReportKeepsItsHeadings_data()
         << "action_Expense_by_Building" << "roo" << ""
         << QStringList{"Expense By Building", "From 1/1/2000 To 12/31/2099", "Date", "Description", "Expense",
                        "Category", "Total expense:", "0.00", "Total number: 0"};
+    // A tenant who never paid the office: the amount column is still headed for income.
+    QTest::newRow("income by tenant")
+        << "actionIncome_by_Tenant" << "rt"
+        << scalar("select min(id) from tenants t where not exists (select 1 from trans r where r.tid = t.tid)").toString()
+        << QStringList{"Income By Tenant", "Tenant:", "Address:", "Date", "Description", "Income", "Total number: 0"};
 }
 
 // A report with no rows prints its title, what it is about, its column headings and its zero totals.

@@ -7,6 +7,7 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QtTest>
 
 namespace {
@@ -28,11 +29,16 @@ const char *const Cashbook =
     "select c.tdate, t.name as category, c.description, c.expense, c.income, v.name as vendor, a.suite, c"
     ".accid, c.catid, c.vid, c.apid  from cashbook c  left join categories t  on c.catid = t.catid  left "
     "join vendors v  on c.vid = v.vid  left join apartments a  on c.apid = a.apid %1 order by c.tdate asc";
-const char *const CashbookByTenant =
+const char *const CashbookByPayer =
     "select c.tdate, t.name as category, c.description, c.expense, c.income, v.name as vendor, a.suite, c"
-    ".accid, c.catid, c.vid, c.apid  from cashbook c  left join categories t  on c.catid = t.catid  left "
-    "join vendors v  on c.vid = v.vid  left join apartments a  on c.apid = a.apid  left join trans r on r"
-    ".transid = c.transid  left join tenants x on x.tid = r.tid  %1 order by c.tdate asc";
+    ".accid, c.catid, c.vid, c.apid  from cashbook c  inner join trans r on r.transid = c.transid  left jo"
+    "in categories t  on c.catid = t.catid  left join vendors v  on c.vid = v.vid  left join apartments a "
+    " on c.apid = a.apid %1 order by c.tdate asc, c.accid asc";
+const char *const CashbookByApartmentTenant =
+    "select c.tdate, t.name as category, c.description, c.expense, c.income, v.name as vendor, a.suite, c"
+    ".accid, c.catid, c.vid, c.apid  from cashbook c  inner join apartments a  on c.apid = a.apid  left jo"
+    "in categories t  on c.catid = t.catid  left join vendors v  on c.vid = v.vid %1 order by c.tdate asc, c.accid"
+    " asc";
 const char *const Payments =
     "select t.transid, t.tdate, t.ccard, t.ccardn, t.mycheck, t.checkn, t.cash, t.paytotal, t.duetotal, p"
     ".datepaid, p.fordate, p.amount, p.type, a.suite, b.description, x.firstname||' '||x.lastname as full"
@@ -70,6 +76,17 @@ QString fill(const char *statement)
 const QDate March1(2024, 3, 1);
 const QDate March31(2024, 3, 31);
 
+// The keys of a tenant's rows found on his row joined in, as the reports found them before: his
+// income through the transaction he paid, his expenses through the apartment he holds, his payments
+// (a transaction once for each bill it paid).
+const char *const OfficeRows[] = {
+    "select c.accid from cashbook c left join trans r on r.transid = c.transid left join tenants x on x.tid = "
+    "r.tid where x.tid = %1 and c.income > 0",
+    "select c.accid from cashbook c left join apartments a on c.apid = a.apid left join tenants x on a.tid = "
+    "x.tid where x.tid = %1 and c.expense > 0",
+    "select t.transid from trans t join payments p on p.transid = t.transid left join tenants x on x.tid = "
+    "t.tid where x.tid = %1"};
+
 } // namespace
 
 class TestReportSql : public QObject
@@ -87,6 +104,7 @@ private slots:
     void statements();
     void statementsRunOnDemonstrationData_data();
     void statementsRunOnDemonstrationData();
+    void tenantReportsReadTheTenantsOwnRows();
 
 private:
     TestDatabase *database = nullptr;
@@ -187,12 +205,12 @@ void TestReportSql::statements_data()
         << fill(Cashbook, "  where a.bid in (7)  and c.tdate >= '2024-03-01' and c.tdate <= '2024-03-31' ");
     QTest::newRow("income by tenant")
         << incomeByTenant(12, March1, March31)
-        << fill(CashbookByTenant, " where x.tid = 12  and c.tdate >= '2024-03-01' and c.tdate <= '2024-03-31' and "
-                                  "c.income > 0");
+        << fill(CashbookByPayer, " where r.tid = 12  and c.tdate >= '2024-03-01' and c.tdate <= '2024-03-31' and "
+                                 "c.income > 0");
     QTest::newRow("expense by tenant")
         << expenseByTenant(12, March1, March31)
-        << fill(CashbookByTenant, " where x.tid = 12  and c.tdate >= '2024-03-01' and c.tdate <= '2024-03-31' and "
-                                  "c.expense > 0");
+        << fill(CashbookByApartmentTenant, " where a.tid = 12  and c.tdate >= '2024-03-01' and c.tdate <= "
+                                           "'2024-03-31' and c.expense > 0");
     QTest::newRow("expense by vendor")
         << expenseByVendor(buildings35, 4, March1, March31)
         << fill(Cashbook, "  where a.bid in (3, 5)  and v.vid = 4 and c.tdate >= '2024-03-01' and c.tdate <= "
@@ -202,7 +220,7 @@ void TestReportSql::statements_data()
         << fill(Payments, "  where a.bid in (7)  and t.tdate >= '2024-03-01' and t.tdate <= '2024-03-31' ");
     QTest::newRow("payments by tenant")
         << paymentsByTenant(12, March1, March31)
-        << fill(Payments, " where x.tid = 12 and t.tdate >= '2024-03-01' and t.tdate <= '2024-03-31' ");
+        << fill(Payments, " where t.tid = 12 and t.tdate >= '2024-03-01' and t.tdate <= '2024-03-31' ");
     QTest::newRow("lease expiry") << leaseExpiry(building7) << fill(LeaseExpiry, " where a.bid in (7) ");
     QTest::newRow("expired leases, strictly before today")
         << expiredLeases(building7, QDate(2024, 3, 15))
@@ -279,6 +297,31 @@ void TestReportSql::statementsRunOnDemonstrationData()
     QSqlQuery query(QSqlDatabase::database());
     QVERIFY2(query.exec(statement), qPrintable(query.lastError().text() + QLatin1Char('\n') + statement));
     query.clear();
+}
+
+// Every tenant's income, expense and payments reports on the demonstration office read the rows found
+// above, no more and no fewer.
+void TestReportSql::tenantReportsReadTheTenantsOwnRows()
+{
+    const QDate from(2000, 1, 1);
+    const QDate to(2099, 12, 31);
+    QSqlQuery tenants(QStringLiteral("select tid from tenants"));
+    while (tenants.next()) {
+        const int id = tenants.value(0).toInt();
+        const QString reports[] = {ReportSql::incomeByTenant(id, from, to), ReportSql::expenseByTenant(id, from, to),
+                                   ReportSql::paymentsByTenant(id, from, to)};
+        for (int i = 0; i < 3; ++i) {
+            QSqlQuery queries[] = {QSqlQuery(QString::fromLatin1(OfficeRows[i]).arg(id)), QSqlQuery(reports[i])};
+            const QString key = queries[0].record().fieldName(0);
+            QStringList rows[2];
+            for (int q = 0; q < 2; ++q) {
+                while (queries[q].next())
+                    rows[q] << queries[q].value(key).toString();
+                rows[q].sort();
+            }
+            QVERIFY2(queries[1].isActive() && rows[1] == rows[0], qPrintable(reports[i]));
+        }
+    }
 }
 
 VELLORAN_TEST_MAIN(TestReportSql)

@@ -392,11 +392,10 @@ private slots:
     {
         QTest::addColumn<int>("before"); // -1: no database yet
         QTest::addColumn<int>("after");
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
         QTest::newRow("read-only database becomes writable") << 0440 << 0640;
         QTest::newRow("shared with the group") << 0660 << 0660;
-        QTest::newRow("no database yet") << -1 << int(0666 & ~mask);
+        // As the delivered databases are, whatever this process's mask.
+        QTest::newRow("no database yet") << -1 << 0660;
     }
 
     void restoredFilePermissions()
@@ -660,6 +659,9 @@ private slots:
                  QStringLiteral("Unable to backup the data. Make sure that Morvessa Velloran has been closed!\n\n"
                                 "Cannot read %1: No such file or directory")
                      .arg(database));
+        QCOMPARE(StowMsgBox::shownTexts().value(1),
+                 QStringLiteral("There is no database %1 yet. Restoring creates it from the backup %2. Do you want to "
+                                "restore?").arg(database, chosen));
         QCOMPARE(StowMsgBox::shownTexts().value(2),
                  QStringLiteral("Unable to restore the data from %1. Your data has not been changed.").arg(chosen));
         QVERIFY(!QFile::exists(chosen));
