@@ -96,9 +96,7 @@ void MailDelegateDialog::finishRun()
 {
     ui->pushButton_2->setEnabled(true);
     const int tried = m_sent + m_notSent.size() + m_unconfirmed.size();
-    QString count = tr("%1 of %2 e-mails were sent.").arg(m_sent).arg(tried);
-    if (!m_unconfirmed.isEmpty())
-        count += QLatin1Char(' ') + tr("%1 more may have been delivered.").arg(m_unconfirmed.size());
+    const QString count = sentCount();
     if (m_notSent.isEmpty() && m_unconfirmed.isEmpty()) {
         ui->label->setText(tried == 0 ? tr("You are done!") : QStringLiteral("%1 %2").arg(tr("You are done!"), count));
         return;
@@ -111,6 +109,15 @@ void MailDelegateDialog::finishRun()
         lines << QStringLiteral("%1 %2").arg(tr("Sent but not confirmed by the server, so perhaps delivered:"),
                                              m_unconfirmed.join(QStringLiteral(", ")));
     MsgBox::information(this, lines.join(QLatin1Char('\n')), tr("Morvessa"));
+}
+
+QString MailDelegateDialog::sentCount() const
+{
+    const int tried = m_sent + m_notSent.size() + m_unconfirmed.size();
+    QString count = tr("%1 of %2 e-mails were sent.").arg(m_sent).arg(tried);
+    if (!m_unconfirmed.isEmpty())
+        count += QLatin1Char(' ') + tr("%1 more may have been delivered.").arg(m_unconfirmed.size());
+    return count;
 }
 
 QString MailDelegateDialog::unconfirmedText(const QString &server) const
@@ -298,8 +305,8 @@ void MailDelegateDialog::status(const QString &text)
     if (m_stopping) {
         missed << m_attemptName;
         // Cancelled while the server was confirming: what became of that e-mail is not known.
-        if (m_attemptUnconfirmed)
-            MsgBox::information(this, text, tr("Morvessa"));
+        MsgBox::information(this, m_attemptUnconfirmed ? sentCount() + QLatin1Char('\n') + text : sentCount(),
+                            tr("Morvessa"));
         closeWindow();
         return;
     }
@@ -340,6 +347,7 @@ void MailDelegateDialog::askToStop()
     if (stop) {
         m_stopping = true;
         if (!m_session) {
+            MsgBox::information(this, sentCount(), tr("Morvessa"));
             closeWindow();
             return;
         }

@@ -84,6 +84,8 @@ private:
     void sessionEnded(const Outcome &outcome);
     // The end of a run that went through the whole list: how many were sent, and who was missed.
     void finishRun();
+    // How many of the e-mails tried so far were sent, and how many more may have been delivered.
+    QString sentCount() const;
     QString unconfirmedText(const QString &server) const;
     // Started and not yet through the list.
     bool runUnderWay() const;

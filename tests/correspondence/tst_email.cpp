@@ -412,7 +412,8 @@ void TestEmail::cancelStopsASessionUnderWay()
     QCOMPARE(MsgBox::shownTexts(), QStringList{QStringLiteral("Are you sure you want to quit!")});
     QTRY_VERIFY_WITH_TIMEOUT(!dialog->isVisible(), 5000);
 
-    // Nothing more was tried: one connection only, and no question about the one given up.
+    // Nothing more was tried: one connection only, no question about the one given up, and the clerk
+    // is told how many went.
     QTest::qWait(200);
     int connections = 0;
     while (QTcpSocket *socket = silent.nextPendingConnection()) {
@@ -420,7 +421,8 @@ void TestEmail::cancelStopsASessionUnderWay()
         socket->deleteLater();
     }
     QCOMPARE(connections, 1);
-    QCOMPARE(MsgBox::shownTexts().size(), 1);
+    QCOMPARE(MsgBox::shownTexts(),
+             QStringList({QStringLiteral("Are you sure you want to quit!"), QStringLiteral("0 of 1 e-mails were sent.")}));
 }
 
 void TestEmail::unconfirmedMessageIsNotSentAgainUnasked_data()
@@ -438,12 +440,10 @@ void TestEmail::unconfirmedMessageIsNotSentAgainUnasked_data()
     QTest::newRow("never confirmed, skipped")
         << 5.0 << ""
         << QStringList{question, summary + "\nSent but not confirmed by the server, so perhaps delivered: Amelia Carraway"} << summary;
-    QTest::newRow("cancelled while waiting") << 40.0 << "Cancel"
-                                             << QStringList{"Are you sure you want to quit!", question} << QString();
-    QTest::newRow("Escape while waiting") << 40.0 << "Escape" << QStringList{"Are you sure you want to quit!", question}
-                                          << QString();
-    QTest::newRow("closed while waiting") << 40.0 << "close" << QStringList{"Are you sure you want to quit!", question}
-                                          << QString();
+    const QStringList stopped{"Are you sure you want to quit!", summary + "\n" + question};
+    QTest::newRow("cancelled while waiting") << 40.0 << "Cancel" << stopped << QString();
+    QTest::newRow("Escape while waiting") << 40.0 << "Escape" << stopped << QString();
+    QTest::newRow("closed while waiting") << 40.0 << "close" << stopped << QString();
 }
 
 // A server that confirms a message late: the run waits for it longer than for any other reply (2 s
