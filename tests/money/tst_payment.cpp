@@ -473,7 +473,8 @@ void TestPayment::leavingWithoutStoringPutsAppliedAmountsAndMemosBack_data()
 void TestPayment::leavingWithoutStoringPutsAppliedAmountsAndMemosBack()
 {
     QFETCH(QString, leave);
-    // An amount applied and a memo written before this visit are what the visit found, and what it leaves.
+    // An amount applied before this visit is what the visit found, and what it leaves; a memo written
+    // in it stays, as it was written at once.
     QVERIFY(t->exec("update charges set applied = 5, memo = 'from May' where chid = 9611"));
     openFor(9600);
     setApplied(9612, "15.5", "water\nto check");
@@ -488,8 +489,8 @@ void TestPayment::leavingWithoutStoringPutsAppliedAmountsAndMemosBack()
         dialog->close();
     QVERIFY(!dialog->isVisible());
     QCOMPARE(MsgBox::shownTexts(), QStringList());
-    QCOMPARE(fields("applied amt paid memo", "charges where chid = 9612"), QString("0.00/40.00/0.00/"));
-    QCOMPARE(fields("applied amt paid memo", "charges where chid = 9611"), QString("5.00/800.00/0.00/from May"));
+    QCOMPARE(fields("applied amt paid memo", "charges where chid = 9612"), QString("0.00/40.00/0.00/water\nto check"));
+    QCOMPARE(fields("applied amt paid memo", "charges where chid = 9611"), QString("5.00/800.00/0.00/kept note"));
     QCOMPARE(t->count("trans where tid = 9600"), 0);
 
     openFor(9600);
