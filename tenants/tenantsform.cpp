@@ -211,14 +211,12 @@ bool TenantsForm::noLeaseOnRecord(int key)
     const QDate start = query->value(2).toDate();
     const QDate end = query->value(3).toDate();
     query->clear();
-    QString lease;
-    if (start.isValid() && end.isValid())
-        lease = tr("a lease from %1 to %2").arg(ShortDate::toText(start), ShortDate::toText(end));
-    else
-        lease = tr("a lease");
-    MsgBox::information(this, tr("You cannot delete this tenant: %1 of this tenant is on record for apartment %2. "
-                                 "Delete the rental agreement from the apartment first.")
-                                  .arg(lease, apartment));
+    const QString lease = start.isValid() && end.isValid()
+                              ? tr(" (%1 to %2)").arg(ShortDate::toText(start), ShortDate::toText(end))
+                              : QString();
+    MsgBox::information(this, tr("You cannot delete this tenant: apartment %1 holds a lease of this tenant on "
+                                 "record%2. Delete the rental agreement from the apartment first.")
+                                  .arg(apartment, lease));
     return false;
 }
 

@@ -32,6 +32,8 @@ private slots:
     void insertStoresTheTrimmedName();
     void existingNameIsRefusedWhateverTheCase_data();
     void existingNameIsRefusedWhateverTheCase();
+    void nameTypedLongAndAddedByReturn_data() { lists(); }
+    void nameTypedLongAndAddedByReturn();
     void blankInsertDoesNothing_data() { lists(); }
     void blankInsertDoesNothing();
     void deleteAsksFirst_data() { lists(); }
@@ -90,6 +92,25 @@ void TestLookupLists::insert(const QString &name)
 int TestLookupLists::count(const QString &where)
 {
     return t->count(table + where);
+}
+
+void TestLookupLists::nameTypedLongAndAddedByReturn()
+{
+    QDialog *w = open();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    const int before = count();
+    // The name column holds forty characters: the box takes no more, and Return adds what it holds.
+    const QString typed = "Twelve months, renewable by either party once";
+    auto *edit = child<QLineEdit>(w, "lineEdit");
+    edit->setFocus();
+    QTest::keyClicks(edit, typed);
+    QCOMPARE(edit->text(), typed.left(40));
+    QTest::keyClick(edit, Qt::Key_Return);
+    QVERIFY(w->isVisible());
+    QCOMPARE(MsgBox::shownTexts(), QStringList());
+    QCOMPARE(count(), before + 1);
+    QCOMPARE(count(QStringLiteral(" where name = '%1'").arg(typed.left(40))), 1);
 }
 
 void TestLookupLists::listShowsTheNamesOnly()

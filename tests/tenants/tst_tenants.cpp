@@ -15,6 +15,8 @@
 #include <QTableView>
 #include <QTextEdit>
 
+#include <memory>
+
 class TestTenants : public QObject
 {
     Q_OBJECT
@@ -33,6 +35,12 @@ private slots:
     void editorRefusals();
     void cardExpiryThroughTheEditor_data();
     void cardExpiryThroughTheEditor();
+    void subEditorTextsHoldAtMostTheirColumns_data();
+    void subEditorTextsHoldAtMostTheirColumns();
+    void cardTypeKeptUnlessAnotherIsPicked_data();
+    void cardTypeKeptUnlessAnotherIsPicked();
+    void petCommentKeptAsTyped_data();
+    void petCommentKeptAsTyped();
     void deleteRefusedWhileTheTenantHoldsAnAgreement();
     void deleteRefusedWhileRowsNameTheTenant_data();
     void deleteRefusedWhileRowsNameTheTenant();
@@ -379,14 +387,136 @@ void TestTenants::cardExpiryThroughTheEditor()
     QCOMPARE(t->copy.scalar("select ccardexpire from tenants where tid = 9100").toDate(), kept);
 }
 
+void TestTenants::subEditorTextsHoldAtMostTheirColumns_data()
+{
+    QTest::addColumn<QString>("addButton");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("length");
+    QTest::newRow("vehicle make") << "pushButton" << "make" << "make from vehicles" << 40;
+    QTest::newRow("vehicle model") << "pushButton" << "model" << "model from vehicles" << 40;
+    QTest::newRow("number plate") << "pushButton" << "number" << "plate from vehicles" << 20;
+    QTest::newRow("pet name") << "pushButton_4" << "pet" << "name from pets" << 60;
+    QTest::newRow("pet comment") << "pushButton_4" << "comment" << "comments from pets" << 1000;
+    QTest::newRow("occupant name") << "pushButton_7" << "name" << "name from occupants" << 100;
+    QTest::newRow("relationship") << "pushButton_7" << "relationship" << "relationship from occupants" << 40;
+    QTest::newRow("social security #") << "pushButton_7" << "ssn" << "ssn from occupants" << 30;
+    QTest::newRow("occupant comment") << "pushButton_7" << "comment" << "comments from occupants" << 1000;
+}
+
+void TestTenants::subEditorTextsHoldAtMostTheirColumns()
+{
+    QFETCH(QString, addButton);
+    QFETCH(QString, field);
+    QFETCH(QString, stored);
+    QFETCH(int, length);
+    QVERIFY(t->exec("update tenants set dob = date '1980-02-03' where tid = 9100"));
+    model->select();
+    selectTenant(9100);
+    const QString typed = QString("Kowalczyk-").repeated(length / 10 + 1);
+    ModalDriver driver;
+    driver.ok([&](QDialog *d) { clickButton(d, qPrintable(addButton)); });
+    driver.ok([&](QDialog *sub) {
+        for (const char *required : {"make", "pet", "name"})
+            if (auto *edit = sub->findChild<QLineEdit *>(required))
+                edit->setText("Required");
+        if (auto *edit = sub->findChild<QLineEdit *>(field)) {
+            // A line edit takes no more than the column holds, pasted or typed.
+            edit->clear();
+            QTest::keyClicks(edit, typed);
+            QCOMPARE(edit->text(), typed.left(length));
+            return;
+        }
+        // A comment is refused, naming the field and its limit, with the editor still open on it.
+        auto *comment = child<QTextEdit>(sub, qPrintable(field));
+        comment->setPlainText(typed);
+        dialogButton(sub, QDialogButtonBox::Ok)->click();
+        QVERIFY(sub->isVisible());
+        QCOMPARE(MsgBox::shownTexts(),
+                 QStringList(QStringLiteral("The text of \"Comment\" is too long: this field holds at most %1 "
+                                            "characters.").arg(length)));
+        QCOMPARE(comment->toPlainText(), typed);
+        comment->setPlainText(typed.left(length));
+    });
+    MsgBox::setNextAnswer(QMessageBox::Yes);
+    clickButton(form, "pushButton_2");
+    QCOMPARE(driver.handled, 2);
+    QCOMPARE(driver.stayedOpen, 0);
+    QCOMPARE(t->copy.scalar(QStringLiteral("select %1 where tid = 9100").arg(stored)).toString(), typed.left(length));
+}
+
+void TestTenants::cardTypeKeptUnlessAnotherIsPicked_data()
+{
+    QTest::addColumn<QString>("deleted");
+    QTest::addColumn<QString>("picked");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("type taken off the list, nothing touched") << "American Express" << "" << "American Express";
+    QTest::newRow("type taken off the list, another picked") << "American Express" << "Visa" << "Visa";
+    QTest::newRow("listed type, nothing touched") << "Visa" << "" << "American Express";
+    QTest::newRow("listed type, another picked") << "Visa" << "Discover" << "Discover";
+}
+
+void TestTenants::cardTypeKeptUnlessAnotherIsPicked()
+{
+    QFETCH(QString, deleted);
+    QFETCH(QString, picked);
+    QFETCH(QString, kept);
+    QVERIFY(t->exec("update tenants set cctype = 'American Express', dob = date '1980-02-03' where tid = 9100"));
+    QVERIFY(t->exec(QStringLiteral("delete from ccards where name = '%1'").arg(deleted)));
+    t->hub->ccardsModel()->select();
+    model->select();
+    selectTenant(9100);
+    std::unique_ptr<ModalDriver> driver(editTenant([&](QDialog *d) {
+        auto *combo = child<QComboBox>(d, "comboBox");
+        QCOMPARE(combo->currentText(), QString("American Express"));
+        if (!picked.isEmpty())
+            combo->setCurrentIndex(combo->findText(picked));
+    }));
+    QCOMPARE(driver->stayedOpen, 0);
+    QCOMPARE(t->copy.scalar("select cctype from tenants where tid = 9100").toString(), kept);
+}
+
+void TestTenants::petCommentKeptAsTyped_data()
+{
+    QTest::addColumn<QString>("comment");
+    QTest::newRow("looks like markup") << "<b>Bites</b>  strangers;  feed 2x\nsecond line";
+    QTest::newRow("entities") << "Tom &amp; Jerry &lt;3\n\n  indented";
+    QTest::newRow("plain") << "Quiet cat";
+}
+
+void TestTenants::petCommentKeptAsTyped()
+{
+    QFETCH(QString, comment);
+    QVERIFY(t->exec(QStringLiteral("insert into pets (tid, name, comments) values (9100, 'Rex', '%1')").arg(comment)));
+    QVERIFY(t->exec("update tenants set dob = date '1980-02-03' where tid = 9100"));
+    model->select();
+    selectTenant(9100);
+    ModalDriver driver;
+    driver.ok([](QDialog *d) {
+        child<QTableView>(d, "tableView_2")->setCurrentIndex(child<QTableView>(d, "tableView_2")->model()->index(0, 2));
+        clickButton(d, "pushButton_5");
+    });
+    driver.ok([&](QDialog *pet) { QCOMPARE(child<QTextEdit>(pet, "comment")->toPlainText(), comment); });
+    MsgBox::setNextAnswer(QMessageBox::Yes);
+    clickButton(form, "pushButton_2");
+    QCOMPARE(driver.handled, 2);
+    QCOMPARE(t->copy.scalar("select comments from pets where tid = 9100").toString(), comment);
+}
+
 void TestTenants::deleteRefusedWhileTheTenantHoldsAnAgreement()
 {
     QVERIFY(t->exec("insert into pets (tid, name) values (9100, 'Rex')"));
     QVERIFY(t->exec("insert into apartments (apid, tid, bid, suite, agreeid) values (9300, 9100, 1, 'Z-1', 42)"));
+    // The lease has run out, and is still on record.
+    QVERIFY(t->exec("insert into agreements (rid, tid, apid, leasestart, leaseend) values (42, 9100, 9300, "
+                    "'2025-06-01', '2026-05-31')"));
     selectTenant(9100);
     clickButton(form, "pushButton_3");
     QCOMPARE(MsgBox::shownTexts(),
-             QStringList("You cannot delete this record because there is a valid rental agreement associated with it?"));
+             QStringList(QStringLiteral("You cannot delete this tenant: apartment Maple Court Z-1 holds a lease of this "
+                                        "tenant on record (%1 to %2). Delete the rental agreement from the apartment "
+                                        "first.")
+                             .arg(ShortDate::toText(QDate(2025, 6, 1)), ShortDate::toText(QDate(2026, 5, 31)))));
     QCOMPARE(t->count("tenants where tid = 9100"), 1);
     QCOMPARE(t->count("pets where tid = 9100"), 1);
 }
