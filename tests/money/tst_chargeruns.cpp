@@ -286,14 +286,11 @@ void TestChargeRuns::fullDiskIsToldInTheClerksWords()
     QVERIFY(exec("create exception e_disk_full 'I/O error during \"write\" operation for file \"/srv/office/DEMO.FDB\" "
                  "- Error while trying to write to file - No space left on device'"));
     QVERIFY(exec(trigger));
-    const int charges = office->scalar("select count(*) from charges").toInt();
     office->window->processRecurringCharges();
-    QCOMPARE(MsgBox::shownTexts().last(),
-             QString("The disk that holds the office's database is full, so no charges were posted. Make room on "
-                     "that disk, then try again."));
+    QCOMPARE(MsgBox::shownTexts().last(), QString("The disk that holds the office's database is full, so no charges "
+                                                  "were posted. Make room on that disk, then try again."));
     QVERIFY(exec("drop trigger disk_full"));
-    QCOMPARE(office->scalar("select count(*) from charges").toInt(), charges);
-    QCOMPARE(office->scalar("select nextdate from recur where recid = 9750").toDate(), QDate(2021, 5, 1));
+    QCOMPARE(postedRows(), QString());
 }
 
 void TestChargeRuns::feesGrowWithTheDaysLate()

@@ -282,37 +282,24 @@ void TestMainWindow::missingDatabaseEndsTheRun()
 void TestMainWindow::failedConnectShowsTheReason_data()
 {
     QTest::addColumn<QString>("damage");
-    QTest::addColumn<QString>("reason");
-    QTest::newRow("not a database") << "not a database" << "";
+    QTest::newRow("not a database") << "garbage";
     // The engine opens it, but its first table cannot be read: the connection itself has no error.
-    QTest::newRow("database cut to half") << "cut" << "";
-    // Another program on this machine holds the office's file: the engine says so in its own terms.
-    QTest::newRow("open in another program")
-        << "held" << "Unable to connect: The office's database is already open in another Velloran window. Close "
-                     "it there, or use that window.";
+    QTest::newRow("database cut to half") << "cut";
+    // Another program holds the office's file, which the engine says in its own terms.
+    QTest::newRow("open in another program") << "held";
 }
 
 void TestMainWindow::failedConnectShowsTheReason()
 {
     QFETCH(QString, damage);
-    QFETCH(QString, reason);
-    Office office{damage != "not a database" ? QStringList{QStringLiteral("DEMO.FDB")} : QStringList()};
+    Office office{damage != "garbage" ? QStringList{QStringLiteral("DEMO.FDB")} : QStringList()};
     QFile file(DataFolder::filePath(QStringLiteral("DEMO.FDB")));
     QProcess holder;
     if (damage == "held") {
-        holder.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
-                                                 file.fileName()});
-        QVERIFY(holder.waitForStarted());
-        // isql keeps its answers to itself until it ends; that it holds the file shows in its descriptors.
-        const QString path = QFileInfo(file.fileName()).canonicalFilePath();
-        const auto holds = [&holder, &path]() {
-            const QDir fds(QStringLiteral("/proc/%1/fd").arg(holder.processId()));
-            for (const QFileInfo &fd : fds.entryInfoList(QDir::Files | QDir::System))
-                if (fd.symLinkTarget() == path)
-                    return true;
-            return false;
-        };
-        QTRY_VERIFY_WITH_TIMEOUT(holds(), 20000);
+        holder.start("isql-fb", {"-q", "-user", "SYSDBA", file.fileName()});
+        // isql keeps its answers until it ends; that it holds the file shows among its descriptors.
+        QTRY_VERIFY_WITH_TIMEOUT(QProcess::execute("sh", {"-c", QString("ls -l /proc/%1/fd | grep -q DEMO.FDB")
+                                                                    .arg(holder.processId())}) == 0, 20000);
     } else if (damage == "cut") {
         QVERIFY(file.resize(file.size() / 2));
     } else {
@@ -329,8 +316,9 @@ void TestMainWindow::failedConnectShowsTheReason()
     const QString text = MsgBox::shownTexts().constFirst();
     QVERIFY2(text.startsWith(QLatin1String("Unable to connect: ")), qPrintable(text));
     QVERIFY(text.size() > int(qstrlen("Unable to connect: ")));
-    if (!reason.isEmpty())
-        QCOMPARE(text, reason);
+    if (damage == "held")
+        QCOMPARE(text, QString("Unable to connect: The office's database is already open in another Velloran "
+                               "window. Close it there, or use that window."));
     QVERIFY(closer.seen().isEmpty());
     holder.closeWriteChannel();
     holder.waitForFinished();

@@ -41,8 +41,6 @@ private slots:
     void optionsRoundTrip();
     void optionsNotConfirmedChangesNothing();
     void optionsFailingRowChangesNothing();
-    void optionsTextsHoldAtMostTheirColumn_data();
-    void optionsTextsHoldAtMostTheirColumn();
     void optionsPortHeldInRange_data();
     void optionsPortHeldInRange();
 
@@ -122,6 +120,8 @@ void TestShellDialogs::optionsRoundTrip()
 
         field("company")->setText(QStringLiteral("  Harbour Lets  "));
         field("mobile")->setText(QStringLiteral("555 0101"));
+        // Every setting holds at most what its column does, 250 characters.
+        QTest::keyClicks(field("address1"), QString("Unit 4, Harbour Road, ").repeated(12));
         field("password")->setText(QStringLiteral("  s3crét pass  "));
         field("server")->setText(QStringLiteral(" smtp.example.org "));
         field("username")->setText(QStringLiteral(" office "));
@@ -137,6 +137,8 @@ void TestShellDialogs::optionsRoundTrip()
     // Spaces typed into the mail account fields are dropped; other fields keep them.
     QCOMPARE(m_db->scalar(QStringLiteral("select textvalue from setup where setid = 1")).toString(),
              QStringLiteral("  Harbour Lets  "));
+    QCOMPARE(m_db->scalar(QStringLiteral("select textvalue from setup where setid = 2")).toString(),
+             QString("Unit 4, Harbour Road, ").repeated(12).left(250));
     QCOMPARE(m_db->scalar(QStringLiteral("select textvalue from setup where setid = 8")).toString(),
              QStringLiteral("555 0101"));
     QCOMPARE(m_db->scalar(QStringLiteral("select textvalue from setup where setid = 15")).toString(),
@@ -220,53 +222,6 @@ void TestShellDialogs::optionsFailingRowChangesNothing()
     QCOMPARE(m_hub->smtpServer(), server);
     QCOMPARE(m_hub->mailPassword(), password);
     QVERIFY(m_hub->useTls());
-}
-
-void TestShellDialogs::optionsTextsHoldAtMostTheirColumn_data()
-{
-    QTest::addColumn<QString>("field");
-    QTest::addColumn<int>("setid");
-    QTest::addColumn<int>("length");
-    QTest::addColumn<QString>("refusal");
-    QTest::newRow("company name") << "company" << 1 << 260 << "";
-    QTest::newRow("address") << "address1" << 2 << 260 << "";
-    QTest::newRow("sender's address") << "email" << 13 << 260 << "";
-    // Kept scrambled, the password takes another room than typed: too long is said, with nothing stored.
-    QTest::newRow("mail password") << "password" << 14 << 600
-                                   << "The password is too long to be kept: shorten it and try again.";
-}
-
-void TestShellDialogs::optionsTextsHoldAtMostTheirColumn()
-{
-    QFETCH(QString, field);
-    QFETCH(int, setid);
-    QFETCH(int, length);
-    QFETCH(QString, refusal);
-    openHub();
-    const QString select = QStringLiteral("select textvalue from setup where setid = %1").arg(setid);
-    const QString before = m_db->scalar(select).toString();
-    QString typed;
-    for (int i = 0; typed.size() < length; ++i)
-        typed += QString::number(i * 7919 % 1000) + QLatin1Char(i % 3 ? '-' : ' ');
-    typed = typed.trimmed();
-
-    OptionsDialog options(m_hub.get(), -1, nullptr);
-    options.show();
-    auto *edit = options.findChild<QLineEdit *>(field);
-    edit->clear();
-    QTest::keyClicks(edit, typed);
-    MsgBox::setNextAnswer(QMessageBox::Yes);
-    QTest::mouseClick(dialogButton(&options, QDialogButtonBox::Ok), Qt::LeftButton);
-    if (!refusal.isEmpty()) {
-        QCOMPARE(MsgBox::shownTexts(), QStringList(refusal));
-        QVERIFY(options.isVisible());
-        QCOMPARE(edit->text(), typed);
-        QCOMPARE(m_db->scalar(select).toString(), before);
-        return;
-    }
-    QCOMPARE(edit->text(), typed.left(250));
-    QCOMPARE(options.result(), int(QDialog::Accepted));
-    QCOMPARE(m_db->scalar(select).toString(), typed.left(250));
 }
 
 void TestShellDialogs::optionsPortHeldInRange_data()

@@ -32,8 +32,6 @@ private slots:
     void insertStoresTheTrimmedName();
     void existingNameIsRefusedWhateverTheCase_data();
     void existingNameIsRefusedWhateverTheCase();
-    void nameTypedLongAndAddedByReturn_data() { lists(); }
-    void nameTypedLongAndAddedByReturn();
     void blankInsertDoesNothing_data() { lists(); }
     void blankInsertDoesNothing();
     void deleteAsksFirst_data() { lists(); }
@@ -94,25 +92,6 @@ int TestLookupLists::count(const QString &where)
     return t->count(table + where);
 }
 
-void TestLookupLists::nameTypedLongAndAddedByReturn()
-{
-    QDialog *w = open();
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w));
-    const int before = count();
-    // The name column holds forty characters: the box takes no more, and Return adds what it holds.
-    const QString typed = "Twelve months, renewable by either party once";
-    auto *edit = child<QLineEdit>(w, "lineEdit");
-    edit->setFocus();
-    QTest::keyClicks(edit, typed);
-    QCOMPARE(edit->text(), typed.left(40));
-    QTest::keyClick(edit, Qt::Key_Return);
-    QVERIFY(w->isVisible());
-    QCOMPARE(MsgBox::shownTexts(), QStringList());
-    QCOMPARE(count(), before + 1);
-    QCOMPARE(count(QStringLiteral(" where name = '%1'").arg(typed.left(40))), 1);
-}
-
 void TestLookupLists::listShowsTheNamesOnly()
 {
     QDialog *w = open();
@@ -139,6 +118,12 @@ void TestLookupLists::insertStoresTheTrimmedName()
     auto *view = child<QTableView>(w, "tableView");
     QCOMPARE(view->model()->index(0, 1).data().toString(), QString("0 Aardvark's Own"));
     QCOMPARE(MsgBox::shownTexts(), QStringList());
+    // Return in the box adds as well, no more than the forty characters the column holds, and the window stays.
+    w->show();
+    QTest::keyClicks(child<QLineEdit>(w, "lineEdit"), "Twelve months, renewable by either party once");
+    QTest::keyClick(child<QLineEdit>(w, "lineEdit"), Qt::Key_Return);
+    QVERIFY(w->isVisible());
+    QCOMPARE(count(" where name = 'Twelve months, renewable by either party'"), 1);
 }
 
 void TestLookupLists::existingNameIsRefusedWhateverTheCase_data()

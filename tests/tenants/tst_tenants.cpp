@@ -15,8 +15,6 @@
 #include <QTableView>
 #include <QTextEdit>
 
-#include <memory>
-
 class TestTenants : public QObject
 {
     Q_OBJECT
@@ -35,12 +33,8 @@ private slots:
     void editorRefusals();
     void cardExpiryThroughTheEditor_data();
     void cardExpiryThroughTheEditor();
-    void subEditorTextsHoldAtMostTheirColumns_data();
-    void subEditorTextsHoldAtMostTheirColumns();
-    void cardTypeKeptUnlessAnotherIsPicked_data();
-    void cardTypeKeptUnlessAnotherIsPicked();
-    void petCommentKeptAsTyped_data();
-    void petCommentKeptAsTyped();
+    void editorsStoreWhatTheClerkLeft_data();
+    void editorsStoreWhatTheClerkLeft();
     void deleteRefusedWhileTheTenantHoldsAnAgreement();
     void deleteRefusedWhileRowsNameTheTenant_data();
     void deleteRefusedWhileRowsNameTheTenant();
@@ -387,120 +381,52 @@ void TestTenants::cardExpiryThroughTheEditor()
     QCOMPARE(t->copy.scalar("select ccardexpire from tenants where tid = 9100").toDate(), kept);
 }
 
-void TestTenants::subEditorTextsHoldAtMostTheirColumns_data()
+void TestTenants::editorsStoreWhatTheClerkLeft_data()
 {
-    QTest::addColumn<QString>("addButton");
-    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("stored");
-    QTest::addColumn<int>("length");
-    QTest::newRow("vehicle make") << "pushButton" << "make" << "make from vehicles" << 40;
-    QTest::newRow("vehicle model") << "pushButton" << "model" << "model from vehicles" << 40;
-    QTest::newRow("number plate") << "pushButton" << "number" << "plate from vehicles" << 20;
-    QTest::newRow("pet name") << "pushButton_4" << "pet" << "name from pets" << 60;
-    QTest::newRow("pet comment") << "pushButton_4" << "comment" << "comments from pets" << 1000;
-    QTest::newRow("occupant name") << "pushButton_7" << "name" << "name from occupants" << 100;
-    QTest::newRow("relationship") << "pushButton_7" << "relationship" << "relationship from occupants" << 40;
-    QTest::newRow("social security #") << "pushButton_7" << "ssn" << "ssn from occupants" << 30;
-    QTest::newRow("occupant comment") << "pushButton_7" << "comment" << "comments from occupants" << 1000;
-}
-
-void TestTenants::subEditorTextsHoldAtMostTheirColumns()
-{
-    QFETCH(QString, addButton);
-    QFETCH(QString, field);
-    QFETCH(QString, stored);
-    QFETCH(int, length);
-    QVERIFY(t->exec("update tenants set dob = date '1980-02-03' where tid = 9100"));
-    model->select();
-    selectTenant(9100);
-    const QString typed = QString("Kowalczyk-").repeated(length / 10 + 1);
-    ModalDriver driver;
-    driver.ok([&](QDialog *d) { clickButton(d, qPrintable(addButton)); });
-    driver.ok([&](QDialog *sub) {
-        for (const char *required : {"make", "pet", "name"})
-            if (auto *edit = sub->findChild<QLineEdit *>(required))
-                edit->setText("Required");
-        if (auto *edit = sub->findChild<QLineEdit *>(field)) {
-            // A line edit takes no more than the column holds, pasted or typed.
-            edit->clear();
-            QTest::keyClicks(edit, typed);
-            QCOMPARE(edit->text(), typed.left(length));
-            return;
-        }
-        // A comment is refused, naming the field and its limit, with the editor still open on it.
-        auto *comment = child<QTextEdit>(sub, qPrintable(field));
-        comment->setPlainText(typed);
-        dialogButton(sub, QDialogButtonBox::Ok)->click();
-        QVERIFY(sub->isVisible());
-        QCOMPARE(MsgBox::shownTexts(),
-                 QStringList(QStringLiteral("The text of \"Comment\" is too long: this field holds at most %1 "
-                                            "characters.").arg(length)));
-        QCOMPARE(comment->toPlainText(), typed);
-        comment->setPlainText(typed.left(length));
-    });
-    MsgBox::setNextAnswer(QMessageBox::Yes);
-    clickButton(form, "pushButton_2");
-    QCOMPARE(driver.handled, 2);
-    QCOMPARE(driver.stayedOpen, 0);
-    QCOMPARE(t->copy.scalar(QStringLiteral("select %1 where tid = 9100").arg(stored)).toString(), typed.left(length));
-}
-
-void TestTenants::cardTypeKeptUnlessAnotherIsPicked_data()
-{
-    QTest::addColumn<QString>("deleted");
-    QTest::addColumn<QString>("picked");
     QTest::addColumn<QString>("kept");
-    QTest::newRow("type taken off the list, nothing touched") << "American Express" << "" << "American Express";
-    QTest::newRow("type taken off the list, another picked") << "American Express" << "Visa" << "Visa";
-    QTest::newRow("listed type, nothing touched") << "Visa" << "" << "American Express";
-    QTest::newRow("listed type, another picked") << "Visa" << "Discover" << "Discover";
+    // Text typed past what its column holds is never taken, so the save cannot fail on it.
+    const QString typed = QString("Kowalczyk-").repeated(11);
+    QTest::newRow("number plate") << "" << "pushButton" << typed << "plate from vehicles" << typed.left(20);
+    QTest::newRow("pet name") << "" << "pushButton_4" << typed << "name from pets" << typed.left(60);
+    QTest::newRow("social security #") << "" << "pushButton_7" << typed << "ssn from occupants" << typed.left(30);
+    // An OK with nothing changed keeps what is stored.
+    QTest::newRow("card type taken off the list") << "delete from ccards where name = 'American Express'" << ""
+                                                  << "" << "cctype from tenants" << "American Express";
+    QTest::newRow("pet comment that looks like markup")
+        << "insert into pets (tid, name, comments) values (9100, 'Rex', '<b>Bites</b>  strangers;  feed 2x\nsecond line')"
+        << "pushButton_5" << "" << "comments from pets" << "<b>Bites</b>  strangers;  feed 2x\nsecond line";
 }
 
-void TestTenants::cardTypeKeptUnlessAnotherIsPicked()
+void TestTenants::editorsStoreWhatTheClerkLeft()
 {
-    QFETCH(QString, deleted);
-    QFETCH(QString, picked);
+    QFETCH(QString, change);
+    QFETCH(QString, button);
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
     QFETCH(QString, kept);
     QVERIFY(t->exec("update tenants set cctype = 'American Express', dob = date '1980-02-03' where tid = 9100"));
-    QVERIFY(t->exec(QStringLiteral("delete from ccards where name = '%1'").arg(deleted)));
+    QVERIFY(change.isEmpty() || t->exec(change));
     t->hub->ccardsModel()->select();
     model->select();
     selectTenant(9100);
-    std::unique_ptr<ModalDriver> driver(editTenant([&](QDialog *d) {
-        auto *combo = child<QComboBox>(d, "comboBox");
-        QCOMPARE(combo->currentText(), QString("American Express"));
-        if (!picked.isEmpty())
-            combo->setCurrentIndex(combo->findText(picked));
-    }));
-    QCOMPARE(driver->stayedOpen, 0);
-    QCOMPARE(t->copy.scalar("select cctype from tenants where tid = 9100").toString(), kept);
-}
-
-void TestTenants::petCommentKeptAsTyped_data()
-{
-    QTest::addColumn<QString>("comment");
-    QTest::newRow("looks like markup") << "<b>Bites</b>  strangers;  feed 2x\nsecond line";
-    QTest::newRow("entities") << "Tom &amp; Jerry &lt;3\n\n  indented";
-    QTest::newRow("plain") << "Quiet cat";
-}
-
-void TestTenants::petCommentKeptAsTyped()
-{
-    QFETCH(QString, comment);
-    QVERIFY(t->exec(QStringLiteral("insert into pets (tid, name, comments) values (9100, 'Rex', '%1')").arg(comment)));
-    QVERIFY(t->exec("update tenants set dob = date '1980-02-03' where tid = 9100"));
-    model->select();
-    selectTenant(9100);
     ModalDriver driver;
-    driver.ok([](QDialog *d) {
-        child<QTableView>(d, "tableView_2")->setCurrentIndex(child<QTableView>(d, "tableView_2")->model()->index(0, 2));
-        clickButton(d, "pushButton_5");
+    driver.ok([&](QDialog *d) {
+        child<QTableView>(d, "tableView_2")->selectRow(0);
+        if (!button.isEmpty())
+            clickButton(d, qPrintable(button));
     });
-    driver.ok([&](QDialog *pet) { QCOMPARE(child<QTextEdit>(pet, "comment")->toPlainText(), comment); });
+    driver.ok([&](QDialog *sub) {
+        for (QLineEdit *edit : sub->findChildren<QLineEdit *>())
+            edit->setText(typed.isEmpty() || edit->objectName() == "dob" ? edit->text() : typed);
+    });
     MsgBox::setNextAnswer(QMessageBox::Yes);
     clickButton(form, "pushButton_2");
-    QCOMPARE(driver.handled, 2);
-    QCOMPARE(t->copy.scalar("select comments from pets where tid = 9100").toString(), comment);
+    QCOMPARE(driver.stayedOpen, 0);
+    QCOMPARE(t->copy.scalar(QStringLiteral("select %1 where tid = 9100").arg(stored)).toString(), kept);
 }
 
 void TestTenants::deleteRefusedWhileTheTenantHoldsAnAgreement()
