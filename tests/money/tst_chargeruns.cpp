@@ -282,7 +282,6 @@ void TestChargeRuns::fullDiskIsToldInTheClerksWords()
     QFETCH(QString, trigger);
     for (const char *sql : bills)
         QVERIFY(exec(sql));
-    // The engine's words when a write of the file finds the disk full.
     QVERIFY(exec("create exception e_disk_full 'I/O error during \"write\" operation for file \"/srv/office/DEMO.FDB\" "
                  "- Error while trying to write to file - No space left on device'"));
     QVERIFY(exec(trigger));

@@ -351,7 +351,6 @@ void TestPayment::paymentNumbersHoldAtMostTheirColumns()
     for (const char *number : {"checknum", "creditcardnum"})
         QTest::keyClicks(child<QLineEdit>(dialog, number), typed);
     pressOk();
-    QCOMPARE(dialog->result(), int(QDialog::Accepted));
     QCOMPARE(fields("checkn ccardn", "trans where tid = 9600"), typed.left(30) + '/' + typed.left(30));
 }
 

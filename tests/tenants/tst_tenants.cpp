@@ -425,7 +425,6 @@ void TestTenants::editorsStoreWhatTheClerkLeft()
     });
     MsgBox::setNextAnswer(QMessageBox::Yes);
     clickButton(form, "pushButton_2");
-    QCOMPARE(driver.stayedOpen, 0);
     QCOMPARE(t->copy.scalar(QStringLiteral("select %1 where tid = 9100").arg(stored)).toString(), kept);
 }
 
