@@ -207,7 +207,8 @@ bool TenantsForm::noLeaseOnRecord(int key)
         query->clear();
         return true;
     }
-    const QString apartment = QStringLiteral("%1 %2").arg(query->value(0).toString(), query->value(1).toString()).trimmed();
+    const QString apartment =
+        QStringLiteral("%1 %2").arg(query->value(0).toString(), query->value(1).toString()).trimmed();
     const QDate start = query->value(2).toDate();
     const QDate end = query->value(3).toDate();
     query->clear();
