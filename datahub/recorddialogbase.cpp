@@ -9,6 +9,7 @@
 #include <QDataWidgetMapper>
 #include <QDebug>
 #include <QIntValidator>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSet>
@@ -75,6 +76,24 @@ bool namesNone(const QModelIndex &index)
     return query.value(0).isNull();
 }
 
+// The limit a multi-line field of a window was given by limitToColumns.
+const char *const ColumnLengthProperty = "columnLength";
+
+// The name the clerk knows `field` by: the text of the label that leads to it.
+QString fieldName(QWidget *field)
+{
+    const QList<QLabel *> labels = field->window()->findChildren<QLabel *>();
+    for (const QLabel *label : labels) {
+        if (label->buddy() != field)
+            continue;
+        QString name = label->text().remove(QLatin1Char('&')).trimmed();
+        if (name.endsWith(QLatin1Char(':')))
+            name.chop(1);
+        return name.trimmed();
+    }
+    return QString();
+}
+
 } // namespace
 
 // Qt's relational delegate shows a stored text by moving the combo to the entry holding it, and
@@ -87,6 +106,8 @@ public:
 
     // Combos whose entries hold the keys of a relation, the first for none.
     QSet<const QComboBox *> keyed;
+    // Combos whose entries are texts of their own, copied from a list.
+    QSet<const QComboBox *> listed;
 
     void setEditorData(QWidget *editor, const QModelIndex &index) const override
     {
@@ -99,6 +120,11 @@ public:
         int entry = shown.isNull() ? -1 : combo->findText(shown.toString());
         if (entry < 0 && shown.isNull() && keyed.contains(combo) && namesNone(index))
             entry = 0;
+        if (entry < 0 && !shown.toString().isEmpty() && listed.contains(combo)) {
+            // A text since taken off the list (a card type deleted) is still what the row holds.
+            combo->addItem(shown.toString());
+            entry = combo->count() - 1;
+        }
         combo->setCurrentIndex(entry);
         opened.insert(combo, entry);
     }
@@ -144,7 +170,7 @@ QDataWidgetMapper *RecordDialogBase::createMapper(QAbstractItemModel *model)
     m_mapper->setSubmitPolicy(QDataWidgetMapper::ManualSubmit);
     m_columnLengths.clear();
     // The editors map their fields and then choose the row; the limits follow the fields they mapped.
-    connect(m_mapper, &QDataWidgetMapper::currentIndexChanged, this, &RecordDialogBase::limitToColumns);
+    connect(m_mapper, &QDataWidgetMapper::currentIndexChanged, this, &RecordDialogBase::limitMappedToColumns);
     connect(m_mapper, &QDataWidgetMapper::currentIndexChanged, this, &RecordDialogBase::keepOpenedTexts);
     return m_mapper;
 }
@@ -177,7 +203,7 @@ void RecordDialogBase::restoreUntouchedTexts()
     }
 }
 
-void RecordDialogBase::limitToColumns()
+void RecordDialogBase::limitMappedToColumns()
 {
     auto *table = qobject_cast<QSqlTableModel *>(m_mapper->model());
     if (!table)
@@ -209,8 +235,7 @@ bool RecordDialogBase::textsFitColumns()
         QWidget *widget = m_mapper->mappedWidgetAt(it.key());
         if (plainText(widget).size() <= it.value())
             continue;
-        MsgBox::information(this, tr("The text is too long: this field holds at most %1 characters.").arg(it.value()));
-        widget->setFocus();
+        tellTooLong(widget, it.value());
         return false;
     }
     return true;
@@ -255,6 +280,64 @@ void RecordDialogBase::offerRelationChoices(QComboBox *combo, QSqlRelationalTabl
     for (int row = 0; row < related->rowCount(); ++row)
         combo->addItem(related->index(row, shown).data().toString(), related->index(row, key).data(Qt::EditRole));
     m_choices->keyed.insert(combo);
+}
+
+void RecordDialogBase::offerTextChoices(QComboBox *combo, QAbstractItemModel *list, int column)
+{
+    keepStoredChoices();
+    while (list->canFetchMore(QModelIndex()))
+        list->fetchMore(QModelIndex());
+    combo->clear();
+    for (int row = 0; row < list->rowCount(); ++row)
+        combo->addItem(list->index(row, column).data().toString());
+    m_choices->listed.insert(combo);
+}
+
+int RecordDialogBase::columnLength(const QSqlDatabase &db, const QString &table, const QString &column)
+{
+    return textColumnLengths(db, table).value(column.toUpper());
+}
+
+void RecordDialogBase::limitToColumns(const QList<TextColumn> &fields)
+{
+    const QSqlDatabase db = QSqlDatabase::database();
+    QHash<QString, QHash<QString, int>> tables;
+    for (const TextColumn &text : fields) {
+        const QString table = QString::fromLatin1(text.table).toUpper();
+        if (!tables.contains(table))
+            tables.insert(table, textColumnLengths(db, table));
+        const int length = tables.value(table).value(QString::fromLatin1(text.column).toUpper());
+        if (length <= 0)
+            continue;
+        if (auto *edit = qobject_cast<QLineEdit *>(text.field))
+            edit->setMaxLength(qMin(edit->maxLength(), length));
+        else
+            text.field->setProperty(ColumnLengthProperty, length);
+    }
+}
+
+void RecordDialogBase::tellTooLong(QWidget *field, int length)
+{
+    const QString name = fieldName(field);
+    MsgBox::information(field->window(),
+                        name.isEmpty()
+                            ? tr("The text is too long: this field holds at most %1 characters.").arg(length)
+                            : tr("The text of \"%1\" is too long: this field holds at most %2 characters.")
+                                  .arg(name)
+                                  .arg(length));
+    field->setFocus();
+}
+
+bool RecordDialogBase::textsFit(const QList<QWidget *> &fields)
+{
+    for (QWidget *field : fields) {
+        const int length = field->property(ColumnLengthProperty).toInt();
+        if (length > 0 && plainText(field).size() > length) {
+            tellTooLong(field, length);
+            return false;
+        }
+    }
+    return true;
 }
 
 bool RecordDialogBase::requireText(const QString &text, const QString &message)

@@ -3,6 +3,7 @@
 
 #include <QDialog>
 #include <QHash>
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QVariant>
@@ -14,6 +15,7 @@ class QAbstractItemModel;
 class QComboBox;
 class QDataWidgetMapper;
 class QLineEdit;
+class QSqlDatabase;
 class QSqlRelationalTableModel;
 class QSqlTableModel;
 class XDataSource;
@@ -30,6 +32,23 @@ class RecordDialogBase : public QDialog
 public:
     explicit RecordDialogBase(XDataSource *dataSource, QWidget *parent = nullptr);
     ~RecordDialogBase() override;
+
+    // A text field of a window that hands its values to a writer of its own (a sub-row of the tenant,
+    // a payment, a setting): the table and column its text is written to.
+    struct TextColumn
+    {
+        QWidget *field;
+        const char *table;
+        const char *column;
+    };
+    // Each field takes no more characters than its column holds, the length read from the database: a
+    // line edit refuses more as it is typed; a multi-line field is checked by textsFit.
+    static void limitToColumns(const QList<TextColumn> &fields);
+    // False, after naming the first multi-line field that holds more than its column, and its limit
+    // (the field then has the focus), while the window is still open with everything typed.
+    static bool textsFit(const QList<QWidget *> &fields);
+    // The length in characters of a text column; 0 when it has none or it cannot be read.
+    static int columnLength(const QSqlDatabase &db, const QString &table, const QString &column);
 
 protected:
     XDataSource *dataSource() const { return m_dataSource; }
@@ -59,6 +78,10 @@ protected:
     // its key, headed by `noneText` for a row that names none. The combo keeps stored choices as above,
     // and the key of the entry the clerk picks (null for none) goes into the row.
     void offerRelationChoices(QComboBox *combo, QSqlRelationalTableModel *model, int column, const QString &noneText);
+    // Fills `combo` with the texts of `column` of `list`, for a column that stores the text itself (a
+    // card type). The combo keeps stored choices as above; a stored text the list no longer holds is
+    // shown as it is, as an entry of its own, and stays unless the clerk picks another.
+    void offerTextChoices(QComboBox *combo, QAbstractItemModel *list, int column);
 
     // False, after showing `message`, when nothing but blanks was typed.
     bool requireText(const QString &text, const QString &message);
@@ -93,13 +116,15 @@ protected:
 
 private:
     // Each text column of the mapper's table shown in a widget of the editor: its length in characters.
-    void limitToColumns();
+    void limitMappedToColumns();
     bool textsFitColumns();
     // The value each text box of the mapper opened on, by column: a box the clerk did not type in
     // gives it back as it was, not as the box writes it out again (a rich-text box wraps even an empty
     // note in a page of markup).
     void keepOpenedTexts();
     void restoreUntouchedTexts();
+    // Names `field` by its label and says how many characters its column holds.
+    static void tellTooLong(QWidget *field, int length);
 
     XDataSource *m_dataSource = nullptr;
     QDataWidgetMapper *m_mapper = nullptr;

@@ -218,7 +218,14 @@ bool XDataSource::openDatabase()
                              .arg(databaseName, AdminUser, AdminPassword, QStringLiteral("1"),
                                   DataFolder::databaseClientLibrary()));
     if (!db.open()) {
-        debugLine(db.lastError().text());
+        const QString engine = db.lastError().text();
+        debugLine(engine);
+        // The engine keeps the file to the one program that opened it first, and says so in its own
+        // terms: an I/O error of a "lock" operation, or an engine instance it finds incompatible.
+        if (engine.contains(QLatin1String("Database already opened with engine instance"))
+            || engine.contains(QLatin1String("\"lock\" operation")))
+            m_readFailure = tr("The office's database is already open in another Velloran window. Close it there, "
+                               "or use that window.");
         return false;
     }
     // Every model below reads the columns of the current layout.

@@ -48,8 +48,8 @@ MoneyCommand::Result ChargeEdit::restoreApplied(const QMap<int, Paying> &charges
 {
     return MC::run(unableToSubmit(), [&]() {
         for (auto it = charges.constBegin(); it != charges.constEnd(); ++it)
-            MC::exec(QStringLiteral("update charges set applied = ?, memo = ? where chid = ?"),
-                     {MC::cents(it->applied), it->memo, it.key()});
+            MC::exec(QStringLiteral("update charges set applied = ? where chid = ?"),
+                     {MC::cents(it->applied), it.key()});
         return -1;
     });
 }

@@ -7,7 +7,6 @@
 #include <QDate>
 #include <QMap>
 #include <QString>
-#include <QVariant>
 
 // The changes a clerk makes to a tenant's charges while collecting rent, each in a transaction of its
 // own: how much of a charge the payment will pay (and its memo), a one-time charge, and a deleted
@@ -29,17 +28,16 @@ public:
         QDate forDate;
     };
 
-    // What setPaying changes on a charge: the amount the payment pays of it, and its memo (null when
-    // the charge had none).
+    // What a visit to Collect Rent undoes when it ends unpaid: the amount the payment pays of a charge.
     struct Paying
     {
         double applied = 0.0;
-        QVariant memo;
     };
 
     // Sets what the payment being collected pays of the charge (never more than it still owes).
     static MoneyCommand::Result setPaying(int chargeId, double paying, const QString &memo);
-    // Puts what setPaying changed back as it was, for each charge by its key.
+    // Puts the applied amount setPaying changed back as it was, for each charge by its key; the memo
+    // written with it stays.
     static MoneyCommand::Result restoreApplied(const QMap<int, Paying> &charges);
     // The new charge's key on success.
     static MoneyCommand::Result add(const NewCharge &charge);

@@ -10,9 +10,31 @@
 
 #include <QDebug>
 #include <QException>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
 #include <QSqlQuery>
 
 #include <optional>
+
+namespace {
+
+// The engine's words for a write that found no room: the system's "No space left on device" under its
+// I/O error, or its own "free disk space exhausted".
+bool diskFull(const QString &engine)
+{
+    return engine.contains(QLatin1String("No space left on device"), Qt::CaseInsensitive)
+           || engine.contains(QLatin1String("disk space exhausted"), Qt::CaseInsensitive)
+           || engine.contains(QLatin1String("disk full"), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+QString ChargeRun::diskFullMessage()
+{
+    return tr("The disk that holds the office's database is full, so no charges were posted. Make room on that "
+              "disk, then try again.");
+}
 
 bool ChargeRun::postDue(QWidget *window, XDataSource *dataSource, const QString &progressText)
 {
@@ -65,14 +87,22 @@ bool ChargeRun::run(QWidget *window, QSqlQuery *bills, const std::function<bool(
         bills->clear();
         transaction.rollback();
         over();
-        MsgBox::information(window, exceptionMessage.isEmpty() ? tr("Error processing charges. Exception occured")
-                                                               : exceptionMessage);
+        if (diskFull(QString::fromUtf8(e.what())))
+            MsgBox::information(window, diskFullMessage());
+        else
+            MsgBox::information(window, exceptionMessage.isEmpty() ? tr("Error processing charges. Exception occured")
+                                                                   : exceptionMessage);
         return true;
     }
     bills->clear();
     // A failed commit is rolled back: nothing half-posted waits for the next writer to commit it.
     const bool committed = transaction.commit();
     over();
+    const QSqlDriver *driver = QSqlDatabase::database().driver();
+    if (!committed && driver && diskFull(driver->lastError().text())) {
+        MsgBox::information(window, diskFullMessage());
+        return false;
+    }
     if (!committed) {
         MsgBox::information(window, commitMessage.isEmpty()
                                         ? tr("Error processing charges. Unable to commit transaction.")

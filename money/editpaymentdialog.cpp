@@ -2,6 +2,7 @@
 #include "ui_editpaymentdialog.h"
 
 #include "datahub/msgbox.h"
+#include "datahub/recorddialogbase.h"
 #include "money/moneyfield.h"
 
 
@@ -11,6 +12,7 @@ EditPaymentDialog::EditPaymentDialog(QWidget *parent)
 {
     ui->setupUi(this);
     setWindowTitle(tr("Edit Payment Form"));
+    RecordDialogBase::limitToColumns({{ui->memo, "charges", "memo"}});
     ui->paying->setFocus();
 }
 
@@ -40,5 +42,7 @@ void EditPaymentDialog::accept()
         MsgBox::information(this, tr("The amount you are paying cannot be greater than the amount due!"));
         return;
     }
+    if (!RecordDialogBase::textsFit({ui->memo}))
+        return;
     QDialog::accept();
 }

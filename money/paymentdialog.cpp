@@ -4,6 +4,7 @@
 
 #include "datahub/listformbase.h"
 #include "datahub/msgbox.h"
+#include "datahub/recorddialogbase.h"
 #include "datahub/shortdate.h"
 #include "datahub/today.h"
 #include "datahub/workunderway.h"
@@ -71,6 +72,8 @@ PaymentDialog::PaymentDialog(XDataSource *dataSource, QWidget *parent)
     ui->tableView->setSelectionMode(QAbstractItemView::SingleSelection);
     ui->tableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
+    // A number longer than the payment's row holds would fail the whole payment at OK.
+    RecordDialogBase::limitToColumns({{ui->checknum, "trans", "checkn"}, {ui->creditcardnum, "trans", "ccardn"}});
     ui->datePaid->setText(ShortDate::toText(Today::date()));
     // Shown the way the desktop writes amounts, so that fields the clerk leaves alone read back as 0.
     for (MoneyField *field : {ui->cash, ui->check, ui->creditcard})
@@ -201,8 +204,7 @@ void PaymentDialog::on_pushButton_4_clicked()
     editor->values(paying, memo);
     delete editor;
     const int chid = charge.value(QStringLiteral("chid")).toInt();
-    const ChargeEdit::Paying before{charge.value(QStringLiteral("applied")).toDouble(),
-                                    charge.value(QStringLiteral("memo"))};
+    const ChargeEdit::Paying before{charge.value(QStringLiteral("applied")).toDouble()};
     const MoneyCommand::Result set = ChargeEdit::setPaying(chid, paying, memo);
     if (set.ok() && !m_payingAtOpen.contains(chid))
         m_payingAtOpen.insert(chid, before);
@@ -305,8 +307,8 @@ void PaymentDialog::on_buttonBox_rejected()
 
 void PaymentDialog::reject()
 {
-    // Applied amounts and the memos typed with them are only what this visit meant to pay: a visit
-    // that ends without storing the payment leaves every charge as it found it.
+    // Applied amounts are only what this visit meant to pay: a visit that ends without storing the
+    // payment leaves every charge owing what it did. A memo typed stays, as it was written at once.
     if (!m_payingAtOpen.isEmpty()) {
         const MoneyCommand::Result restored = ChargeEdit::restoreApplied(m_payingAtOpen);
         if (restored.ok())

@@ -2,8 +2,11 @@
 #include "ui_optionsdialog.h"
 
 #include "datahub/msgbox.h"
+#include "datahub/recorddialogbase.h"
 #include "datahub/settingswriter.h"
 #include "datahub/xdatasource.h"
+
+#include <QSqlDatabase>
 
 OptionsDialog::OptionsDialog(XDataSource *dataSource, int mode, QWidget *parent)
     : QDialog(parent)
@@ -13,6 +16,14 @@ OptionsDialog::OptionsDialog(XDataSource *dataSource, int mode, QWidget *parent)
 {
     ui->setupUi(this);
     setWindowTitle(tr("Set Program Options"));
+    // Every setting is a row of the setup table: no field takes more than its value column holds. The
+    // password is kept scrambled, which takes more room; OK measures that.
+    QList<RecordDialogBase::TextColumn> settings;
+    for (QLineEdit *field : {ui->company, ui->address1, ui->address2, ui->city, ui->zip, ui->state, ui->tel,
+                             ui->mobile, ui->fax, ui->firstname, ui->lastname, ui->name, ui->email, ui->server,
+                             ui->username})
+        settings.append({field, "setup", "textvalue"});
+    RecordDialogBase::limitToColumns(settings);
 
     // What the settings model holds now is what the office last saved (or left unsaved after a
     // failed save); the hub takes it over so that both show the same.
@@ -45,6 +56,14 @@ OptionsDialog::~OptionsDialog()
 
 void OptionsDialog::accept()
 {
+    const QString scrambledPassword = m_dataSource->encryptPassword(ui->password->text().trimmed());
+    const int length = RecordDialogBase::columnLength(QSqlDatabase::database(), QStringLiteral("setup"),
+                                                      QStringLiteral("textvalue"));
+    if (length > 0 && scrambledPassword.size() > length) {
+        MsgBox::information(this, tr("The password is too long to be kept: shorten it and try again."));
+        ui->password->setFocus();
+        return;
+    }
     if (MsgBox::question(this, tr("Are you sure you want to submit data")) != QMessageBox::Yes)
         return;
 
@@ -62,7 +81,7 @@ void OptionsDialog::accept()
     values.lastName = ui->lastname->text();
     values.senderName = ui->name->text();
     values.senderAddress = ui->email->text();
-    values.scrambledPassword = m_dataSource->encryptPassword(ui->password->text().trimmed());
+    values.scrambledPassword = scrambledPassword;
     values.smtpServer = ui->server->text().trimmed();
     values.smtpPort = ui->port->value();
     values.smtpUser = ui->username->text().trimmed();

@@ -2,11 +2,14 @@
 #include "datahub/debuglog.h"
 
 #include "datahub/msgbox.h"
+#include "datahub/recorddialogbase.h"
 #include "datahub/textfold.h"
 #include "datahub/xdatasource.h"
 
 #include <QDebug>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTableView>
@@ -28,6 +31,14 @@ void LookupListBase::setupList(QSuperSqlTableModel *model, QTableView *view, QLi
     view->setColumnWidth(1, 400);
     showOnlyColumns(view, {1});
     setupListView(view);
+    // A name longer than the column would be refused by the engine with nothing said of why.
+    const int length = RecordDialogBase::columnLength(QSqlDatabase::database(), setup.table, QStringLiteral("name"));
+    if (length > 0)
+        lineEdit->setMaxLength(length);
+    // Return in the name's box adds the name; it is no press of the window's Close.
+    for (QPushButton *button : m_window->findChildren<QPushButton *>())
+        button->setAutoDefault(false);
+    QObject::connect(lineEdit, &QLineEdit::returnPressed, m_window, [this]() { insertName(); });
     lineEdit->setFocus();
 }
 

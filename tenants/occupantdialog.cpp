@@ -3,6 +3,7 @@
 #include "datahub/debuglog.h"
 
 #include "datahub/msgbox.h"
+#include "datahub/recorddialogbase.h"
 #include "datahub/shortdate.h"
 #include "datahub/today.h"
 
@@ -13,6 +14,10 @@ OccupantDialog::OccupantDialog(QWidget *parent)
     , ui(new Ui::OccupantDialog)
 {
     ui->setupUi(this);
+    RecordDialogBase::limitToColumns({{ui->name, "occupants", "name"},
+                                      {ui->relationship, "occupants", "relationship"},
+                                      {ui->ssn, "occupants", "ssn"},
+                                      {ui->comment, "occupants", "comments"}});
     ui->dob->setText(ShortDate::toText(Today::date()));
     ui->name->setFocus();
 }
@@ -54,5 +59,7 @@ void OccupantDialog::accept()
         MsgBox::information(this, tr("Enter a valid date of birth!"));
         return;
     }
+    if (!RecordDialogBase::textsFit({ui->comment}))
+        return;
     QDialog::accept();
 }

@@ -2,12 +2,14 @@
 #include "ui_petdialog.h"
 
 #include "datahub/msgbox.h"
+#include "datahub/recorddialogbase.h"
 
 PetDialog::PetDialog(QWidget *parent)
     : QDialog(parent)
     , ui(new Ui::PetDialog)
 {
     ui->setupUi(this);
+    RecordDialogBase::limitToColumns({{ui->pet, "pets", "name"}, {ui->comment, "pets", "comments"}});
     ui->pet->setFocus();
 }
 
@@ -19,7 +21,8 @@ PetDialog::~PetDialog()
 void PetDialog::setName(const QString &name, const QString &comment)
 {
     ui->pet->setText(name);
-    ui->comment->setText(comment);
+    // As plain text: a comment whose first line looks like markup is still the clerk's own words.
+    ui->comment->setPlainText(comment);
 }
 
 void PetDialog::readFields(QString &name, QString &comment) const
@@ -34,5 +37,7 @@ void PetDialog::accept()
         MsgBox::information(this, tr("You have to  enter a pet name!"));
         return;
     }
+    if (!RecordDialogBase::textsFit({ui->comment}))
+        return;
     QDialog::accept();
 }

@@ -47,17 +47,17 @@ TenantDialog::TenantDialog(XDataSource *dataSource, int row, QWidget *parent)
 
     ui->lineEdit_23->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QLatin1String(CardExpiryPattern)), this));
-    ui->comboBox->setModel(dataSource->ccardsModel());
-    ui->comboBox->setModelColumn(1);
 
     SqlTenantsModel *model = dataSource->tenantsModel();
     QDataWidgetMapper *map = createMapper(model);
+    // The card type is stored as its text: one since taken off the list stays as the tenant has it.
+    offerTextChoices(ui->comboBox, dataSource->ccardsModel(), 1);
     QLineEdit *const general[] = {ui->lineEdit,   ui->lineEdit_2, ui->lineEdit_3, ui->lineEdit_4,  ui->lineEdit_5,
                                   ui->lineEdit_6, ui->lineEdit_7, ui->lineEdit_8, ui->lineEdit_9,  ui->lineEdit_10,
                                   ui->lineEdit_11};
     for (int i = 0; i < 11; ++i)
         map->addMapping(general[i], i + 1);
-    map->addMapping(ui->comboBox, 12, "currentText");
+    map->addMapping(ui->comboBox, 12);
     map->addMapping(ui->lineEdit_22, 13);
     map->addMapping(ui->lineEdit_17, 16);
     map->addMapping(ui->lineEdit_14, 17);
@@ -84,6 +84,9 @@ TenantDialog::TenantDialog(XDataSource *dataSource, int row, QWidget *parent)
     QDate expiry = Today::date();
     QDate birth = Today::date().addYears(-150);
     if (openingId.isEmpty()) {
+        // A new tenant is offered the first card type, as the list stands.
+        if (ui->comboBox->currentIndex() < 0 && ui->comboBox->count() > 0)
+            ui->comboBox->setCurrentIndex(0);
         ui->comboBox_2->setCurrentIndex(1);
         ui->radioButton->setChecked(true);
     } else {

@@ -4,6 +4,7 @@
 
 #include "datahub/msgbox.h"
 #include "datahub/rowlookup.h"
+#include "datahub/shortdate.h"
 #include "datahub/xdatasource.h"
 #include "money/depositsdialog.h"
 #include "tenants/tenantdialog.h"
@@ -163,11 +164,11 @@ bool TenantsForm::canDeleteRow(int row)
 {
     const int key = listModel()->record(row).value(QStringLiteral("tid")).toInt();
     qCDebug(velloranLog) << "tID: " << key;
+    if (!noLeaseOnRecord(key))
+        return false;
     // Each row that still names the tenant would name nobody once the tenant is gone; the first one
     // found says why the tenant stays.
     const QList<RowLookup::Guard> guards = {
-        {QStringLiteral("select tid, agreeid from apartments where tid = ? and agreeid > 0"),
-         tr("You cannot delete this record because there is a valid rental agreement associated with it?")},
         {QStringLiteral("select apid from apartments where tid = ?"),
          tr("You cannot delete this tenant: an apartment still has this tenant as its tenant.")},
         {QStringLiteral("select chid from charges where tid = ? and amt > 0"),
@@ -183,6 +184,41 @@ bool TenantsForm::canDeleteRow(int row)
             "kept in the books.")},
     };
     return RowLookup::nothingNames(this, dataSource->query(), guards, key);
+}
+
+bool TenantsForm::noLeaseOnRecord(int key)
+{
+    // A lease stays on record with its apartment after it has run out, until it is deleted there; the
+    // clerk is told which apartment and lease, since an ended lease is not what "valid" says.
+    QSqlQuery *query = dataSource->query();
+    query->clear();
+    query->prepare(QStringLiteral("select b.description, a.suite, g.leasestart, g.leaseend from apartments a "
+                                  "left join buildings b on b.buildid = a.bid "
+                                  "left join agreements g on g.rid = a.agreeid "
+                                  "where a.tid = ? and a.agreeid > 0 order by a.apid"));
+    query->addBindValue(key);
+    if (!query->exec()) {
+        qCDebug(velloranLog) << "check failed:" << query->lastError().text();
+        query->clear();
+        RowLookup::refuse(this);
+        return false;
+    }
+    if (!query->next()) {
+        query->clear();
+        return true;
+    }
+    const QString apartment =
+        QStringLiteral("%1 %2").arg(query->value(0).toString(), query->value(1).toString()).trimmed();
+    const QDate start = query->value(2).toDate();
+    const QDate end = query->value(3).toDate();
+    query->clear();
+    const QString lease = start.isValid() && end.isValid()
+                              ? tr(" (%1 to %2)").arg(ShortDate::toText(start), ShortDate::toText(end))
+                              : QString();
+    MsgBox::information(this, tr("You cannot delete this tenant: apartment %1 holds a lease of this tenant on "
+                                 "record%2. Delete the rental agreement from the apartment first.")
+                                  .arg(apartment, lease));
+    return false;
 }
 
 QString TenantsForm::deleteQuestion() const

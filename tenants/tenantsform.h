@@ -44,6 +44,9 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     QDialog *createEditor(int row) override;
     bool canDeleteRow(int row) override;
+    // False, after naming the apartment and the lease, while an apartment holds a lease of the tenant
+    // (one that has ended too).
+    bool noLeaseOnRecord(int key);
     QString deleteQuestion() const override;
     bool deleteDependentRows(int row) override;
 

@@ -2,12 +2,16 @@
 #include "ui_vehicledialog.h"
 
 #include "datahub/msgbox.h"
+#include "datahub/recorddialogbase.h"
 
 VehicleDialog::VehicleDialog(QWidget *parent)
     : QDialog(parent)
     , ui(new Ui::VehicleDialog)
 {
     ui->setupUi(this);
+    RecordDialogBase::limitToColumns({{ui->make, "vehicles", "make"},
+                                      {ui->model, "vehicles", "model"},
+                                      {ui->number, "vehicles", "plate"}});
     ui->make->setFocus();
 }
 

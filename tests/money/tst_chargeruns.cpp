@@ -104,6 +104,8 @@ private slots:
     void chargeRunPostsLeasedBillsOnly();
     void chargeRunWithNothingToPost();
     void chargeRunRollsBackWhenAPostingFails();
+    void fullDiskIsToldInTheClerksWords_data();
+    void fullDiskIsToldInTheClerksWords();
     void startUpRunIsShownAndNothingRunsInsideIt();
     void feesGrowWithTheDaysLate();
     void flatFeeIsChargedOnce();
@@ -264,6 +266,30 @@ QString TestChargeRuns::feeRows()
                              + query.value(8).toDouble());
     }
     return rows.join(" | ");
+}
+
+void TestChargeRuns::fullDiskIsToldInTheClerksWords_data()
+{
+    QTest::addColumn<QString>("trigger");
+    QTest::newRow("a write") << "create trigger disk_full for charges before insert as begin exception e_disk_full; end";
+    QTest::newRow("the commit")
+        << "create trigger disk_full on transaction commit as begin if (exists(select 1 from charges where "
+                    "recid = 9750)) then exception e_disk_full; end";
+}
+
+void TestChargeRuns::fullDiskIsToldInTheClerksWords()
+{
+    QFETCH(QString, trigger);
+    for (const char *sql : bills)
+        QVERIFY(exec(sql));
+    QVERIFY(exec("create exception e_disk_full 'I/O error during \"write\" operation for file \"/srv/office/DEMO.FDB\" "
+                 "- Error while trying to write to file - No space left on device'"));
+    QVERIFY(exec(trigger));
+    office->window->processRecurringCharges();
+    QCOMPARE(MsgBox::shownTexts().last(), QString("The disk that holds the office's database is full, so no charges "
+                                                  "were posted. Make room on that disk, then try again."));
+    QVERIFY(exec("drop trigger disk_full"));
+    QCOMPARE(postedRows(), QString());
 }
 
 void TestChargeRuns::feesGrowWithTheDaysLate()

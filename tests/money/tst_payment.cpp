@@ -50,6 +50,7 @@ private slots:
     void newTypeCategoryIsFoundAgainWhateverTheCase();
     void paymentRefusals_data();
     void paymentRefusals();
+    void paymentNumbersHoldAtMostTheirColumns();
     void tenantWithoutApartmentPaysWithoutOne();
     void failedCommitThenSecondOkBooksNothingTwice();
     void failedWriteStoresNothing();
@@ -339,6 +340,20 @@ void TestPayment::paymentRefusals()
     QCOMPARE(scalar("select amt from charges where chid = 9611").toDouble(), 800.0);
 }
 
+void TestPayment::paymentNumbersHoldAtMostTheirColumns()
+{
+    QVERIFY(t->exec("update charges set applied = 90 where chid = 9611"));
+    openFor(9600);
+    pay("check", "50");
+    pay("creditcard", "40");
+    // Each column holds thirty characters: what goes past them is never taken, so OK cannot fail on it.
+    const QString typed = "4556-7375-8689-9855 ref 2021-06 #A";
+    for (const char *number : {"checknum", "creditcardnum"})
+        QTest::keyClicks(child<QLineEdit>(dialog, number), typed);
+    pressOk();
+    QCOMPARE(fields("checkn ccardn", "trans where tid = 9600"), typed.left(30) + '/' + typed.left(30));
+}
+
 void TestPayment::tenantWithoutApartmentPaysWithoutOne()
 {
     openFor(9605);
@@ -473,7 +488,7 @@ void TestPayment::leavingWithoutStoringPutsAppliedAmountsAndMemosBack_data()
 void TestPayment::leavingWithoutStoringPutsAppliedAmountsAndMemosBack()
 {
     QFETCH(QString, leave);
-    // An amount applied and a memo written before this visit are what the visit found, and what it leaves.
+    // An amount applied before this visit is what it leaves; a memo written in it stays, written at once.
     QVERIFY(t->exec("update charges set applied = 5, memo = 'from May' where chid = 9611"));
     openFor(9600);
     setApplied(9612, "15.5", "water\nto check");
@@ -488,8 +503,8 @@ void TestPayment::leavingWithoutStoringPutsAppliedAmountsAndMemosBack()
         dialog->close();
     QVERIFY(!dialog->isVisible());
     QCOMPARE(MsgBox::shownTexts(), QStringList());
-    QCOMPARE(fields("applied amt paid memo", "charges where chid = 9612"), QString("0.00/40.00/0.00/"));
-    QCOMPARE(fields("applied amt paid memo", "charges where chid = 9611"), QString("5.00/800.00/0.00/from May"));
+    QCOMPARE(fields("applied amt paid memo", "charges where chid = 9612"), QString("0.00/40.00/0.00/water\nto check"));
+    QCOMPARE(fields("applied amt paid memo", "charges where chid = 9611"), QString("5.00/800.00/0.00/kept note"));
     QCOMPARE(t->count("trans where tid = 9600"), 0);
 
     openFor(9600);

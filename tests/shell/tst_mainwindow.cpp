@@ -18,6 +18,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QNetworkAccessManager>
+#include <QProcess>
 #include <QPushButton>
 #include <QQmlContext>
 #include <QQuickItem>
@@ -280,18 +281,26 @@ void TestMainWindow::missingDatabaseEndsTheRun()
 
 void TestMainWindow::failedConnectShowsTheReason_data()
 {
-    QTest::addColumn<bool>("cutDatabase");
-    QTest::newRow("not a database") << false;
+    QTest::addColumn<QString>("damage");
+    QTest::newRow("not a database") << "garbage";
     // The engine opens it, but its first table cannot be read: the connection itself has no error.
-    QTest::newRow("database cut to half") << true;
+    QTest::newRow("database cut to half") << "cut";
+    // Another program holds the office's file, which the engine says in its own terms.
+    QTest::newRow("open in another program") << "held";
 }
 
 void TestMainWindow::failedConnectShowsTheReason()
 {
-    QFETCH(bool, cutDatabase);
-    Office office{cutDatabase ? QStringList{QStringLiteral("DEMO.FDB")} : QStringList()};
+    QFETCH(QString, damage);
+    Office office{damage != "garbage" ? QStringList{QStringLiteral("DEMO.FDB")} : QStringList()};
     QFile file(DataFolder::filePath(QStringLiteral("DEMO.FDB")));
-    if (cutDatabase) {
+    QProcess holder;
+    if (damage == "held") {
+        holder.start("isql-fb", {"-q", "-user", "SYSDBA", file.fileName()});
+        // isql keeps its answers until it ends; that it holds the file shows among its descriptors.
+        QTRY_VERIFY_WITH_TIMEOUT(QProcess::execute("sh", {"-c", QString("ls -l /proc/%1/fd | grep -q DEMO.FDB")
+                                                                    .arg(holder.processId())}) == 0, 20000);
+    } else if (damage == "cut") {
         QVERIFY(file.resize(file.size() / 2));
     } else {
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -307,7 +316,12 @@ void TestMainWindow::failedConnectShowsTheReason()
     const QString text = MsgBox::shownTexts().constFirst();
     QVERIFY2(text.startsWith(QLatin1String("Unable to connect: ")), qPrintable(text));
     QVERIFY(text.size() > int(qstrlen("Unable to connect: ")));
+    if (damage == "held")
+        QCOMPARE(text, QString("Unable to connect: The office's database is already open in another Velloran "
+                               "window. Close it there, or use that window."));
     QVERIFY(closer.seen().isEmpty());
+    holder.closeWriteChannel();
+    holder.waitForFinished();
 }
 
 void TestMainWindow::refusedLogInEndsWithZero()

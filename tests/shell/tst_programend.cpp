@@ -451,8 +451,10 @@ void TestProgramEnd::endsCleanlyOnSignal()
         QSqlQuery count(second);
         QVERIFY(count.exec(QStringLiteral("select count(*) from tenants where tid = 77001")) && count.next());
         QCOMPARE(count.value(0).toInt(), 0);
-        // Every charge holds what it was being paid before and its memo, and nothing was paid.
+        // Every charge holds what it was being paid before, and nothing was paid; a memo typed stays.
         QVERIFY(count.exec(applied) && count.next());
+        if (stage == QLatin1String("collect"))
+            appliedBefore.replace("from May", "typed at the end");
         QCOMPARE(count.value(0).toString(), appliedBefore);
         QVERIFY(count.exec(QStringLiteral("select count(*) from trans")) && count.next());
         QCOMPARE(count.value(0).toInt(), transBefore);

@@ -120,6 +120,8 @@ void TestShellDialogs::optionsRoundTrip()
 
         field("company")->setText(QStringLiteral("  Harbour Lets  "));
         field("mobile")->setText(QStringLiteral("555 0101"));
+        // Every setting holds at most what its column does, 250 characters.
+        QTest::keyClicks(field("address1"), QString("Unit 4, Harbour Road, ").repeated(12));
         field("password")->setText(QStringLiteral("  s3crét pass  "));
         field("server")->setText(QStringLiteral(" smtp.example.org "));
         field("username")->setText(QStringLiteral(" office "));
@@ -135,6 +137,8 @@ void TestShellDialogs::optionsRoundTrip()
     // Spaces typed into the mail account fields are dropped; other fields keep them.
     QCOMPARE(m_db->scalar(QStringLiteral("select textvalue from setup where setid = 1")).toString(),
              QStringLiteral("  Harbour Lets  "));
+    QCOMPARE(m_db->scalar(QStringLiteral("select textvalue from setup where setid = 2")).toString(),
+             QString("Unit 4, Harbour Road, ").repeated(12).left(250));
     QCOMPARE(m_db->scalar(QStringLiteral("select textvalue from setup where setid = 8")).toString(),
              QStringLiteral("555 0101"));
     QCOMPARE(m_db->scalar(QStringLiteral("select textvalue from setup where setid = 15")).toString(),

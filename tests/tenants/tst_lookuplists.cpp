@@ -118,6 +118,12 @@ void TestLookupLists::insertStoresTheTrimmedName()
     auto *view = child<QTableView>(w, "tableView");
     QCOMPARE(view->model()->index(0, 1).data().toString(), QString("0 Aardvark's Own"));
     QCOMPARE(MsgBox::shownTexts(), QStringList());
+    // Return in the box adds as well, no more than the forty characters the column holds, and the window stays.
+    w->show();
+    QTest::keyClicks(child<QLineEdit>(w, "lineEdit"), "Twelve months, renewable by either party once");
+    QTest::keyClick(child<QLineEdit>(w, "lineEdit"), Qt::Key_Return);
+    QVERIFY(w->isVisible());
+    QCOMPARE(count(" where name = 'Twelve months, renewable by either party'"), 1);
 }
 
 void TestLookupLists::existingNameIsRefusedWhateverTheCase_data()

@@ -254,7 +254,7 @@ void TestTenantEditors::memoLongerThanItsColumnIsRefusedAndKept()
     child<QTextEdit>(&editor, "textEdit")->setPlainText(memo);
     MsgBox::setNextAnswer(QMessageBox::Yes);
     QVERIFY(!pressOk(&editor));
-    QCOMPARE(MsgBox::shownTexts().last(), QString("The text is too long: this field holds at most 1000 characters."));
+    QCOMPARE(MsgBox::shownTexts().last(), QString("The text of \"Memo\" is too long: this field holds at most 1000 characters."));
     QCOMPARE(child<QTextEdit>(&editor, "textEdit")->toPlainText(), memo);
     QVERIFY(deposits->index(row, 4).data().isNull());
     deposits->revertAll();

@@ -33,6 +33,8 @@ private slots:
     void editorRefusals();
     void cardExpiryThroughTheEditor_data();
     void cardExpiryThroughTheEditor();
+    void editorsStoreWhatTheClerkLeft_data();
+    void editorsStoreWhatTheClerkLeft();
     void deleteRefusedWhileTheTenantHoldsAnAgreement();
     void deleteRefusedWhileRowsNameTheTenant_data();
     void deleteRefusedWhileRowsNameTheTenant();
@@ -379,14 +381,67 @@ void TestTenants::cardExpiryThroughTheEditor()
     QCOMPARE(t->copy.scalar("select ccardexpire from tenants where tid = 9100").toDate(), kept);
 }
 
+void TestTenants::editorsStoreWhatTheClerkLeft_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("kept");
+    // Text typed past what its column holds is never taken, so the save cannot fail on it.
+    const QString typed = QString("Kowalczyk-").repeated(11);
+    QTest::newRow("number plate") << "" << "pushButton" << typed << "plate from vehicles" << typed.left(20);
+    QTest::newRow("pet name") << "" << "pushButton_4" << typed << "name from pets" << typed.left(60);
+    QTest::newRow("social security #") << "" << "pushButton_7" << typed << "ssn from occupants" << typed.left(30);
+    // An OK with nothing changed keeps what is stored.
+    QTest::newRow("card type taken off the list") << "delete from ccards where name = 'American Express'" << ""
+                                                  << "" << "cctype from tenants" << "American Express";
+    QTest::newRow("pet comment that looks like markup")
+        << "insert into pets (tid, name, comments) values (9100, 'Rex', '<b>Bites</b>  strangers;  feed 2x\nsecond line')"
+        << "pushButton_5" << "" << "comments from pets" << "<b>Bites</b>  strangers;  feed 2x\nsecond line";
+}
+
+void TestTenants::editorsStoreWhatTheClerkLeft()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, button);
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    QFETCH(QString, kept);
+    QVERIFY(t->exec("update tenants set cctype = 'American Express', dob = date '1980-02-03' where tid = 9100"));
+    QVERIFY(change.isEmpty() || t->exec(change));
+    t->hub->ccardsModel()->select();
+    model->select();
+    selectTenant(9100);
+    ModalDriver driver;
+    driver.ok([&](QDialog *d) {
+        child<QTableView>(d, "tableView_2")->selectRow(0);
+        if (!button.isEmpty())
+            clickButton(d, qPrintable(button));
+    });
+    driver.ok([&](QDialog *sub) {
+        for (QLineEdit *edit : sub->findChildren<QLineEdit *>())
+            edit->setText(typed.isEmpty() || edit->objectName() == "dob" ? edit->text() : typed);
+    });
+    MsgBox::setNextAnswer(QMessageBox::Yes);
+    clickButton(form, "pushButton_2");
+    QCOMPARE(t->copy.scalar(QStringLiteral("select %1 where tid = 9100").arg(stored)).toString(), kept);
+}
+
 void TestTenants::deleteRefusedWhileTheTenantHoldsAnAgreement()
 {
     QVERIFY(t->exec("insert into pets (tid, name) values (9100, 'Rex')"));
     QVERIFY(t->exec("insert into apartments (apid, tid, bid, suite, agreeid) values (9300, 9100, 1, 'Z-1', 42)"));
+    // The lease has run out, and is still on record.
+    QVERIFY(t->exec("insert into agreements (rid, tid, apid, leasestart, leaseend) values (42, 9100, 9300, "
+                    "'2025-06-01', '2026-05-31')"));
     selectTenant(9100);
     clickButton(form, "pushButton_3");
     QCOMPARE(MsgBox::shownTexts(),
-             QStringList("You cannot delete this record because there is a valid rental agreement associated with it?"));
+             QStringList(QStringLiteral("You cannot delete this tenant: apartment Maple Court Z-1 holds a lease of this "
+                                        "tenant on record (%1 to %2). Delete the rental agreement from the apartment "
+                                        "first.")
+                             .arg(ShortDate::toText(QDate(2025, 6, 1)), ShortDate::toText(QDate(2026, 5, 31)))));
     QCOMPARE(t->count("tenants where tid = 9100"), 1);
     QCOMPARE(t->count("pets where tid = 9100"), 1);
 }
