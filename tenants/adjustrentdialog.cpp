@@ -3,6 +3,7 @@
 #include "datahub/debuglog.h"
 
 #include "datahub/msgbox.h"
+#include "datahub/workunderway.h"
 #include "datahub/xdatasource.h"
 #include "money/rentadjustment.h"
 #include "properties/selapartmentdialog.h"
@@ -10,6 +11,8 @@
 #include "properties/seltenantdialog.h"
 
 #include <QDebug>
+
+#include <optional>
 
 AdjustRentDialog::AdjustRentDialog(XDataSource *dataSource, QWidget *parent)
     : QDialog(parent)
@@ -90,6 +93,26 @@ void AdjustRentDialog::on_pushButton_clicked()
     }
 }
 
+bool AdjustRentDialog::applyShown(RentAdjustment &adjustment)
+{
+    // Over a few hundred leases the work takes seconds: it is then counted in a progress dialog, each
+    // part as it begins. The wait cursor is up in any case, and all is gone before any message.
+    const int rows = 2 * adjustment.leaseCount() + adjustment.apartmentCount() + adjustment.billCount();
+    const bool counted = rows > ShownFromRows;
+    std::optional<WorkUnderWay> shown;
+    shown.emplace(this, counted ? tr("Adjusting the rents...") : QString());
+    QString shownPart;
+    const bool applied = adjustment.apply([&](const QString &part, int done, int total) {
+        if (part != shownPart) {
+            shownPart = part;
+            shown->beginPart(part, total, total > 0 ? tr("%v of %m") : QString());
+        }
+        shown->advance(done);
+    });
+    shown.reset();
+    return applied;
+}
+
 void AdjustRentDialog::accept()
 {
     if (scope != AllApartments && ui->code->text().trimmed().isEmpty()) {
@@ -148,7 +171,7 @@ void AdjustRentDialog::accept()
                                      .arg(adjustment.billCount());
         if (MsgBox::question(this, question) != QMessageBox::Yes)
             return;
-        if (!adjustment.apply()) {
+        if (!applyShown(adjustment)) {
             MsgBox::information(this, adjustment.message());
             return;
         }

@@ -3,6 +3,7 @@
 
 #include <QDialog>
 
+class RentAdjustment;
 class XDataSource;
 
 namespace Ui {
@@ -34,6 +35,10 @@ private:
     enum Scope { SelectedTenant, AllApartments, SelectedApartment, Building };
 
     void setScope(Scope scope, bool checked);
+    // Applies the adjustment while the wait cursor, and for a large one a progress dialog, show it.
+    bool applyShown(RentAdjustment &adjustment);
+    // About a second's work: the rows written and the leases posted around beyond which it is counted.
+    static constexpr int ShownFromRows = 2000;
 
     Ui::AdjustRentDialog *ui;
     XDataSource *dataSource;
