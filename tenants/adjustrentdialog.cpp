@@ -95,10 +95,11 @@ void AdjustRentDialog::on_pushButton_clicked()
 
 bool AdjustRentDialog::applyShown(RentAdjustment &adjustment)
 {
-    // Over a few hundred leases the work takes seconds: it is then counted in a progress dialog, each
-    // part as it begins. The wait cursor is up in any case, and all is gone before any message.
-    const int rows = 2 * adjustment.leaseCount() + adjustment.apartmentCount() + adjustment.billCount();
-    const bool counted = rows > ShownFromRows;
+    // A large adjustment takes seconds: it is then counted in a progress dialog, each part as it begins.
+    // So does posting around more than a few dozen leases where a period has come due, which reads the
+    // office's charges whole. The wait cursor is up in any case, and all is gone before any message.
+    const int rows = adjustment.leaseCount() + adjustment.apartmentCount() + adjustment.billCount();
+    const bool counted = rows > ShownFromRows || adjustment.leaseCount() > ShownFromLeases;
     std::optional<WorkUnderWay> shown;
     shown.emplace(this, counted ? tr("Adjusting the rents...") : QString());
     QString shownPart;

@@ -1,8 +1,9 @@
 // Benchmark of Adjust Rental Rate over a large office (built with the tests, not run by ctest): every
 // apartment, current agreements and future rates, 3 percent, as the dialog applies it, beside the
 // floor of the same rows brought to the same values by plain set statements in one transaction. Each
-// figure is timed on a fresh copy of the office after its start-up charge run; the median of the runs
-// is reported.
+// figure is timed on a fresh copy of the office, the median of the runs reported: first after the
+// start-up charge run of the day, as the clerk finds the office; then with a month fallen due for
+// every lease, which the adjustment posts first, beside the start-up run and the same statements.
 //
 //   scripts/largeoffice.sh /tmp/LARGE.FDB
 //   QT_QPA_PLATFORM=offscreen build/tests/bench_rentadjust /tmp/LARGE.FDB [runs]
@@ -61,9 +62,14 @@ QString figures()
         .arg(q.value(4).toLongLong());
 }
 
-// `work` timed on a fresh copy of `office`, opened as the program opens it, after the start-up run of
-// its day; -1 when it failed.
-double onFreshCopy(const QString &office, const std::function<bool()> &work, QString &after)
+bool postOffice()
+{
+    return MoneyCommand::run({}, [] { return BillingStore::postOffice(Today::date()); }).ok();
+}
+
+// `work` timed on a fresh copy of `office`, opened as the program opens it on the day its rent bills
+// came due, after its start-up run where `runFirst`; -1 when it failed.
+double onFreshCopy(const QString &office, bool runFirst, const std::function<bool()> &work, QString &after)
 {
     QTemporaryDir folder;
     const QString name = QFileInfo(office).fileName();
@@ -83,7 +89,7 @@ double onFreshCopy(const QString &office, const std::function<bool()> &work, QSt
             return -1;
         Today::set(due.value(0).toDate().addDays(9));
         due.finish();
-        if (!MoneyCommand::run({}, [] { return BillingStore::postOffice(Today::date()); }).ok())
+        if (runFirst && !postOffice())
             return -1;
         QElapsedTimer clock;
         clock.start();
@@ -101,6 +107,42 @@ double median(QVector<double> times)
     return times.isEmpty() ? -1 : times.at(times.size() / 2);
 }
 
+bool plainStatements()
+{
+    QSqlDatabase db = QSqlDatabase::database();
+    db.transaction();
+    for (const QString &sql : floorStatements()) {
+        QSqlQuery q(db);
+        if (!q.exec(sql)) {
+            std::fprintf(stderr, "%s\n%s\n", qPrintable(sql), qPrintable(q.lastError().text()));
+            db.rollback();
+            return false;
+        }
+    }
+    return db.commit();
+}
+
+bool adjusted()
+{
+    RentAdjustment adjustment(RentAdjustment::AllApartments, -1, RentAdjustment::Both, RentAdjustment::ByPercent, 3);
+    // Where the time goes: how long each part of the work took.
+    QElapsedTimer clock;
+    clock.start();
+    QString part = QStringLiteral("reading the rents");
+    const auto partDone = [&](const QString &next) {
+        std::printf("  %-58s %6lld ms\n", qPrintable(part), clock.restart());
+        part = next;
+    };
+    const bool applied = adjustment.prepare() && adjustment.apply([&](const QString &what, int, int) {
+        if (what != part)
+            partDone(what);
+    });
+    partDone(QString());
+    if (!applied)
+        std::fprintf(stderr, "%s\n", qPrintable(adjustment.message()));
+    return applied;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -113,66 +155,28 @@ int main(int argc, char *argv[])
     }
     const QString office = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
     const int runs = argc > 2 ? qMax(1, QByteArray(argv[2]).toInt()) : 3;
-
-    QVector<double> floors;
-    QVector<double> adjustments;
-    QString floorFigures;
-    QString adjustedFigures;
-    int bills = 0;
-    for (int run = 0; run < runs; ++run) {
-        floors << onFreshCopy(
-            office,
-            [] {
-                QSqlDatabase db = QSqlDatabase::database();
-                db.transaction();
-                for (const QString &sql : floorStatements()) {
-                    QSqlQuery q(db);
-                    if (!q.exec(sql)) {
-                        std::fprintf(stderr, "%s\n%s\n", qPrintable(sql), qPrintable(q.lastError().text()));
-                        db.rollback();
-                        return false;
-                    }
-                }
-                return db.commit();
-            },
-            floorFigures);
-        adjustments << onFreshCopy(
-            office,
-            [&bills] {
-                RentAdjustment adjustment(RentAdjustment::AllApartments, -1, RentAdjustment::Both,
-                                          RentAdjustment::ByPercent, 3);
-                // Where the time goes: the moment each part of the work begins.
-                QElapsedTimer clock;
-                clock.start();
-                QString part = QStringLiteral("reading the rents");
-                qint64 began = 0;
-                const auto partDone = [&](const QString &next) {
-                    std::printf("  %-58s %6lld ms\n", qPrintable(part), clock.elapsed() - began);
-                    part = next;
-                    began = clock.elapsed();
-                };
-                const bool applied = adjustment.prepare() && adjustment.apply([&](const QString &what, int, int) {
-                    if (what != part)
-                        partDone(what);
-                });
-                partDone(QString());
-                if (!applied) {
-                    std::fprintf(stderr, "%s\n", qPrintable(adjustment.message()));
-                    return false;
-                }
-                bills = adjustment.billCount();
-                return true;
-            },
-            adjustedFigures);
-        std::printf("run %d: plain statements %.0f ms, adjustment %.0f ms\n", run + 1, floors.last(), adjustments.last());
-        std::fflush(stdout);
+    bool met = true;
+    for (const bool runFirst : {true, false}) {
+        QVector<double> floors;
+        QVector<double> adjustments;
+        QString floorFigures;
+        QString adjustedFigures;
+        for (int run = 0; run < runs; ++run) {
+            floors << onFreshCopy(office, runFirst, [runFirst] { return (runFirst || postOffice()) && plainStatements(); },
+                                  floorFigures);
+            adjustments << onFreshCopy(office, runFirst, adjusted, adjustedFigures);
+            std::printf("run %d: floor %.0f ms, adjustment %.0f ms\n", run + 1, floors.last(), adjustments.last());
+            std::fflush(stdout);
+        }
+        const double floorMs = median(floors);
+        const double adjustMs = median(adjustments);
+        std::printf("every apartment, current agreements and future rates, 3%%, %s\n",
+                    runFirst ? "after the start-up run" : "a month due for every lease");
+        std::printf("floor:      %s\nadjustment: %s\n", qPrintable(floorFigures), qPrintable(adjustedFigures));
+        std::printf("median of %d: %s %.0f ms, adjustment %.0f ms, x%.2f (target: within x3)\n\n", runs,
+                    runFirst ? "plain statements" : "start-up run and plain statements", floorMs, adjustMs,
+                    adjustMs / qMax(floorMs, 1.0));
+        met = met && floorMs > 0 && adjustMs > 0 && adjustMs <= 3 * floorMs;
     }
-    const double floorMs = median(floors);
-    const double adjustMs = median(adjustments);
-    std::printf("every apartment, current agreements and future rates, 3%% (%d rent bills)\n", bills);
-    std::printf("plain statements: %s\n", qPrintable(floorFigures));
-    std::printf("adjustment:       %s\n", qPrintable(adjustedFigures));
-    std::printf("median of %d: plain statements %.0f ms, adjustment %.0f ms, x%.2f (target: within x3)\n", runs,
-                floorMs, adjustMs, adjustMs / qMax(floorMs, 1.0));
-    return floorMs > 0 && adjustMs > 0 && adjustMs <= 3 * floorMs ? 0 : 1;
+    return met ? 0 : 1;
 }

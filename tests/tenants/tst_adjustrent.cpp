@@ -5,6 +5,7 @@
 #include "testhub.h"
 
 #include "datahub/today.h"
+#include "money/chargerun.h"
 #include "properties/apartmentsform.h"
 #include "tenants/adjustrentdialog.h"
 
@@ -67,6 +68,8 @@ private slots:
     void decimalCommaOfTheDesktopIsRead();
     void unreadableValueIsRefused();
     void countsTheRunningRentOfCurrentLeasesAlone();
+    void chargesAndLeaseFollowTheNewRent_data();
+    void chargesAndLeaseFollowTheNewRent();
 
 private:
     // Checks the scope's radio and, for all but all apartments, picks the row with that key.
@@ -390,6 +393,63 @@ void TestAdjustRent::countsTheRunningRentOfCurrentLeasesAlone()
     QCOMPARE(after.value(1), 1150.0);
     QCOMPARE(after.value(4), 1325.0);
     QCOMPARE(t->copy.scalar("select amount from recur where tid = 36 and apid = 1 and leaserent = 1").toDouble(), 1225.0);
+}
+
+void TestAdjustRent::chargesAndLeaseFollowTheNewRent_data()
+{
+    QTest::addColumn<int>("scope");
+    QTest::addColumn<QString>("apply");
+    QTest::addColumn<bool>("byAmount");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("every apartment, current agreements, 3 percent") << 0 << "applyCurrent" << false << "3";
+    QTest::newRow("Maple Court, both, 25.50 more") << 2 << "applyBoth" << true << "25.50";
+    QTest::newRow("Maple Court 101, current agreements, 10 percent less") << 3 << "applyCurrent" << false << "-10";
+}
+
+// January has fallen due when the rents change on 10 January: it is charged under the old rent, and
+// February, charged by the run of 10 February, under the new one, which is the rent the lease window
+// shows and the lease's record keeps.
+void TestAdjustRent::chargesAndLeaseFollowTheNewRent()
+{
+    QFETCH(int, scope);
+    QFETCH(QString, apply);
+    QFETCH(bool, byAmount);
+    QFETCH(QString, value);
+    Today::set(QDate(2027, 1, 10));
+    const QString inScope = scope == 0 ? QString() : scope == 2 ? " and a.bid = 1" : " and a.apid = 1";
+    const Values rents = values("select g.rid, g.rent from agreements g join apartments a on a.agreeid = g.rid join recur "
+                                "r on r.rid = g.rid and r.tid = g.tid and r.leaserent = 1 and r.completed = 0 where "
+                                "g.leaseend >= '2027-02-28'" + inScope);
+    QVERIFY(rents.contains(1) && (scope == 3 || rents.size() > 5));
+    const int lastCharge = t->copy.scalar("select max(chid) from charges").toInt();
+    AdjustRentDialog dialog(t->hub);
+    chooseScope(dialog, scope, 1);
+    child<QRadioButton>(&dialog, qPrintable(apply))->setChecked(true);
+    child<QRadioButton>(&dialog, byAmount ? "increaseAmount" : "increasePercentRadio")->setChecked(true);
+    QTest::keyClicks(child<QLineEdit>(&dialog, byAmount ? "amount" : "percent"), value);
+    MsgBox::setNextAnswer(QMessageBox::Yes);
+    QVERIFY(pressOk(&dialog));
+    Today::set(QDate(2027, 2, 10));
+    ChargeRun::postDue(nullptr, t->hub);
+    for (auto it = rents.constBegin(); it != rents.constEnd(); ++it) {
+        const double rent = std::round((byAmount ? it.value() + value.toDouble() : it.value() * (1 + value.toDouble() / 100)) * 100) / 100;
+        const QString lease = QString::number(it.key());
+        QCOMPARE(t->copy.scalar("select list(fordate || '=' || cast(origamount as numeric(12, 2)), ' ') from (select "
+                                "fordate, origamount from charges where rid = " + lease + " and recid in (select recid from recur where "
+                                "leaserent = 1) and chid > "
+                                + QString::number(lastCharge) + " order by fordate)").toString(),
+                 QStringLiteral("2027-01-01=%1 2027-02-01=%2").arg(it.value(), 0, 'f', 2).arg(rent, 0, 'f', 2));
+        QCOMPARE(values("select rid, rent from agreements where rid = " + lease).value(it.key()), rent);
+        QCOMPARE(values("select rid, rent from leasehistory where rid = " + lease).value(it.key()), rent);
+    }
+    ApartmentsForm form(t->hub, nullptr);
+    selectRow(child<QTableView>(&form, "tableView"), 0, 1, 4);
+    QString shown;
+    ModalDriver driver;
+    driver.cancel([&shown](QDialog *lease) { shown = child<QLineEdit>(lease, "rent")->text(); });
+    clickButton(&form, "pushButton_11");
+    Today::reset();
+    QCOMPARE(QLocale().toDouble(shown), values("select rid, rent from agreements where rid = 1").value(1));
 }
 
 VELLORAN_TEST_MAIN(TestAdjustRent)
