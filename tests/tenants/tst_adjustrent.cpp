@@ -10,6 +10,7 @@
 #include "tenants/adjustrentdialog.h"
 
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QSqlQuery>
@@ -45,6 +46,18 @@ bool pressOk(QDialog *dialog)
     return dialog->result() == QDialog::Accepted;
 }
 
+// What a progress dialog said, and the cursor, when it came on screen.
+struct ShownWatch : QObject
+{
+    QStringList shown;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (auto *dialog = qobject_cast<QProgressDialog *>(watched); dialog && event->type() == QEvent::Show)
+            shown << dialog->labelText() + (QApplication::overrideCursor() ? " (waiting)" : "");
+        return false;
+    }
+};
+
 const char *const scopeRadios[] = {"adjustApartments", "adjustTenant", "adjustBuilding", "adjustSelApartment"};
 } // namespace
 
@@ -70,6 +83,7 @@ private slots:
     void countsTheRunningRentOfCurrentLeasesAlone();
     void chargesAndLeaseFollowTheNewRent_data();
     void chargesAndLeaseFollowTheNewRent();
+    void largeAdjustmentIsShownWhileItRuns();
 
 private:
     // Checks the scope's radio and, for all but all apartments, picks the row with that key.
@@ -450,6 +464,30 @@ void TestAdjustRent::chargesAndLeaseFollowTheNewRent()
     clickButton(&form, "pushButton_11");
     Today::reset();
     QCOMPARE(QLocale().toDouble(shown), values("select rid, rent from agreements where rid = 1").value(1));
+}
+
+// Seventy leases more than the demonstration office holds, with a month due: the work is counted.
+void TestAdjustRent::largeAdjustmentIsShownWhileItRuns()
+{
+    QVERIFY(t->exec("execute block as declare i integer = 1000; begin while (i < 1070) do begin insert into apartments "
+                    "(apid, suite, rent, agreeid, tid) values (:i, :i, 900, :i, 1); insert into agreements (rid, tid, "
+                    "apid, rent, freq, nextdate, leasestart, leaseend) values (:i, 1, :i, 900, 3, '2027-01-01', "
+                    "'2026-01-01', '2027-12-31'); insert into recur (recid, type, amount, freq, nextdate, startdate, "
+                    "enddate, tid, completed, apid, rid, leaserent) values (:i, 'Rent', 900, 3, '2027-01-01', "
+                    "'2026-01-01', '2027-12-31', 1, 0, :i, :i, 1); i = i + 1; end end"));
+    Today::set(QDate(2027, 1, 10));
+    ShownWatch watch;
+    qApp->installEventFilter(&watch);
+    AdjustRentDialog dialog(t->hub);
+    child<QRadioButton>(&dialog, "applyCurrent")->setChecked(true);
+    QTest::keyClicks(child<QLineEdit>(&dialog, "percent"), "3");
+    MsgBox::setNextAnswer(QMessageBox::Yes);
+    QVERIFY(pressOk(&dialog));
+    qApp->removeEventFilter(&watch);
+    Today::reset();
+    QCOMPARE(watch.shown, QStringList("Adjusting the rents... (waiting)"));
+    QCOMPARE(t->count("charges where fordate = '2027-01-01' and apid >= 1000 and origamount = 900"), 70);
+    QCOMPARE(t->count("agreements where rid >= 1000 and rent = 927"), 70);
 }
 
 VELLORAN_TEST_MAIN(TestAdjustRent)
