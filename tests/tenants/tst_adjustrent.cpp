@@ -83,7 +83,6 @@ private slots:
     void countsTheRunningRentOfCurrentLeasesAlone();
     void chargesAndLeaseFollowTheNewRent_data();
     void chargesAndLeaseFollowTheNewRent();
-    void largeAdjustmentIsShownWhileItRuns();
 
 private:
     // Checks the scope's radio and, for all but all apartments, picks the row with that key.
@@ -415,20 +414,30 @@ void TestAdjustRent::chargesAndLeaseFollowTheNewRent_data()
     QTest::addColumn<QString>("apply");
     QTest::addColumn<bool>("byAmount");
     QTest::addColumn<QString>("value");
-    QTest::newRow("every apartment, current agreements, 3 percent") << 0 << "applyCurrent" << false << "3";
-    QTest::newRow("Maple Court, both, 25.50 more") << 2 << "applyBoth" << true << "25.50";
-    QTest::newRow("Maple Court 101, current agreements, 10 percent less") << 3 << "applyCurrent" << false << "-10";
+    QTest::addColumn<int>("leasesAdded");
+    QTest::newRow("every apartment, current agreements, 3 percent") << 0 << "applyCurrent" << false << "3" << 0;
+    QTest::newRow("Maple Court, both, 25.50 more") << 2 << "applyBoth" << true << "25.50" << 0;
+    QTest::newRow("Maple Court 101, current agreements, 10 percent less") << 3 << "applyCurrent" << false << "-10" << 0;
+    QTest::newRow("seventy leases more, current agreements, 3 percent") << 0 << "applyCurrent" << false << "3" << 70;
 }
 
 // January has fallen due when the rents change on 10 January: it is charged under the old rent, and
 // February, charged by the run of 10 February, under the new one, which is the rent the lease window
-// shows and the lease's record keeps.
+// shows and the lease's record keeps. A large adjustment is counted under the wait cursor.
 void TestAdjustRent::chargesAndLeaseFollowTheNewRent()
 {
     QFETCH(int, scope);
     QFETCH(QString, apply);
     QFETCH(bool, byAmount);
     QFETCH(QString, value);
+    QFETCH(int, leasesAdded);
+    QVERIFY(t->exec(QStringLiteral("execute block as declare i integer = 1000; begin while (i < %1) do begin insert into "
+                                   "apartments (apid, agreeid, tid) values (:i, :i, 1); insert into agreements (rid, tid, "
+                                   "apid, rent, leaseend) values (:i, 1, :i, 900, '2027-12-31'); insert into leasehistory "
+                                   "(rid, apid, tid, firstpay, leaseend, rent, freq) values (:i, :i, 1, '2027-01-01', "
+                                   "'2027-12-31', 900, 3); insert into recur (recid, type, amount, freq, nextdate, tid, "
+                                   "completed, apid, rid, leaserent) values (:i, 'Rent', 900, 3, '2027-01-01', 1, 0, :i, "
+                                   ":i, 1); i = i + 1; end end").arg(1000 + leasesAdded)));
     Today::set(QDate(2027, 1, 10));
     const QString inScope = scope == 0 ? QString() : scope == 2 ? " and a.bid = 1" : " and a.apid = 1";
     const Values rents = values("select g.rid, g.rent from agreements g join apartments a on a.agreeid = g.rid join recur "
@@ -442,7 +451,11 @@ void TestAdjustRent::chargesAndLeaseFollowTheNewRent()
     child<QRadioButton>(&dialog, byAmount ? "increaseAmount" : "increasePercentRadio")->setChecked(true);
     QTest::keyClicks(child<QLineEdit>(&dialog, byAmount ? "amount" : "percent"), value);
     MsgBox::setNextAnswer(QMessageBox::Yes);
+    ShownWatch watch;
+    qApp->installEventFilter(&watch);
     QVERIFY(pressOk(&dialog));
+    qApp->removeEventFilter(&watch);
+    QCOMPARE(watch.shown.join('|'), QString(leasesAdded ? "Adjusting the rents... (waiting)" : ""));
     Today::set(QDate(2027, 2, 10));
     ChargeRun::postDue(nullptr, t->hub);
     for (auto it = rents.constBegin(); it != rents.constEnd(); ++it) {
@@ -464,30 +477,6 @@ void TestAdjustRent::chargesAndLeaseFollowTheNewRent()
     clickButton(&form, "pushButton_11");
     Today::reset();
     QCOMPARE(QLocale().toDouble(shown), values("select rid, rent from agreements where rid = 1").value(1));
-}
-
-// Seventy leases more than the demonstration office holds, with a month due: the work is counted.
-void TestAdjustRent::largeAdjustmentIsShownWhileItRuns()
-{
-    QVERIFY(t->exec("execute block as declare i integer = 1000; begin while (i < 1070) do begin insert into apartments "
-                    "(apid, suite, rent, agreeid, tid) values (:i, :i, 900, :i, 1); insert into agreements (rid, tid, "
-                    "apid, rent, freq, nextdate, leasestart, leaseend) values (:i, 1, :i, 900, 3, '2027-01-01', "
-                    "'2026-01-01', '2027-12-31'); insert into recur (recid, type, amount, freq, nextdate, startdate, "
-                    "enddate, tid, completed, apid, rid, leaserent) values (:i, 'Rent', 900, 3, '2027-01-01', "
-                    "'2026-01-01', '2027-12-31', 1, 0, :i, :i, 1); i = i + 1; end end"));
-    Today::set(QDate(2027, 1, 10));
-    ShownWatch watch;
-    qApp->installEventFilter(&watch);
-    AdjustRentDialog dialog(t->hub);
-    child<QRadioButton>(&dialog, "applyCurrent")->setChecked(true);
-    QTest::keyClicks(child<QLineEdit>(&dialog, "percent"), "3");
-    MsgBox::setNextAnswer(QMessageBox::Yes);
-    QVERIFY(pressOk(&dialog));
-    qApp->removeEventFilter(&watch);
-    Today::reset();
-    QCOMPARE(watch.shown, QStringList("Adjusting the rents... (waiting)"));
-    QCOMPARE(t->count("charges where fordate = '2027-01-01' and apid >= 1000 and origamount = 900"), 70);
-    QCOMPARE(t->count("agreements where rid >= 1000 and rent = 927"), 70);
 }
 
 VELLORAN_TEST_MAIN(TestAdjustRent)
