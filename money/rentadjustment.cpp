@@ -97,9 +97,9 @@ bool RentAdjustment::compute(QList<Change> &apartments, QList<Change> &bills)
     if (m_apply == CurrentAgreements || m_apply == Both) {
         // The running rent bill of each apartment's current lease, and nothing else: a stopped bill, a
         // former tenant's or a bill of type Rent the clerk added keeps its amount.
-        if (!readChanges(QStringLiteral("select r.recid, r.amount, r.apid, r.tid, g.rid from recur r join apartments a on a.apid = r.apid "
-                                        "and a.agreeid = r.rid join agreements g on g.rid = a.agreeid and g.tid = r.tid "
-                                        "where r.leaserent = 1 and coalesce(r.completed, 0) = 0")
+        if (!readChanges(QStringLiteral("select r.recid, r.amount, r.apid, r.tid, g.rid from recur r join apartments a on "
+                                        "a.apid = r.apid and a.agreeid = r.rid join agreements g on g.rid = a.agreeid and "
+                                        "g.tid = r.tid where r.leaserent = 1 and coalesce(r.completed, 0) = 0")
                              + QLatin1String(billScopes[m_scope]),
                          key, bills, negative))
             return false;

@@ -12,8 +12,6 @@
 
 #include <QDebug>
 
-#include <optional>
-
 AdjustRentDialog::AdjustRentDialog(XDataSource *dataSource, QWidget *parent)
     : QDialog(parent)
     , ui(new Ui::AdjustRentDialog)
@@ -100,18 +98,15 @@ bool AdjustRentDialog::applyShown(RentAdjustment &adjustment)
     // office's charges whole. The wait cursor is up in any case, and all is gone before any message.
     const int rows = adjustment.leaseCount() + adjustment.apartmentCount() + adjustment.billCount();
     const bool counted = rows > ShownFromRows || adjustment.leaseCount() > ShownFromLeases;
-    std::optional<WorkUnderWay> shown;
-    shown.emplace(this, counted ? tr("Adjusting the rents...") : QString());
+    WorkUnderWay shown(this, counted ? tr("Adjusting the rents...") : QString());
     QString shownPart;
-    const bool applied = adjustment.apply([&](const QString &part, int done, int total) {
+    return adjustment.apply([&](const QString &part, int done, int total) {
         if (part != shownPart) {
             shownPart = part;
-            shown->beginPart(part, total, total > 0 ? tr("%v of %m") : QString());
+            shown.beginPart(part, total, total > 0 ? tr("%v of %m") : QString());
         }
-        shown->advance(done);
+        shown.advance(done);
     });
-    shown.reset();
-    return applied;
 }
 
 void AdjustRentDialog::accept()
