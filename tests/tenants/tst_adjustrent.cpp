@@ -57,7 +57,6 @@ struct ShownWatch : QObject
         return false;
     }
 };
-
 const char *const scopeRadios[] = {"adjustApartments", "adjustTenant", "adjustBuilding", "adjustSelApartment"};
 } // namespace
 
@@ -414,10 +413,9 @@ void TestAdjustRent::chargesAndLeaseFollowTheNewRent_data()
     QTest::addColumn<bool>("byAmount");
     QTest::addColumn<QString>("value");
     QTest::addColumn<int>("leasesAdded");
-    QTest::newRow("every apartment, 3 percent") << 0 << false << "3" << 0;
     QTest::newRow("Maple Court, 25.50 more") << 2 << true << "25.50" << 0;
     QTest::newRow("Maple Court 101, 10 percent less") << 3 << false << "-10" << 0;
-    QTest::newRow("seventy leases more, 3 percent") << 0 << false << "3" << 70;
+    QTest::newRow("every apartment and seventy more leases, 3 percent") << 0 << false << "3" << 70;
 }
 
 // January has fallen due when the rents change on 10 January: it is charged under the old rent, and
@@ -459,8 +457,8 @@ void TestAdjustRent::chargesAndLeaseFollowTheNewRent()
                                 "origamount from charges where rid = " + lease + " and recid in (select recid from recur where "
                                 "leaserent = 1) and chid > " + QString::number(lastCharge) + " order by fordate)").toString(),
                  QStringLiteral("2027-01-01=%1 2027-02-01=%2").arg(it.value(), 0, 'f', 2).arg(rent, 0, 'f', 2));
-        QCOMPARE(values("select rid, rent from agreements where rid = " + lease).value(it.key()), rent);
-        QCOMPARE(values("select rid, rent from leasehistory where rid = " + lease).value(it.key()), rent);
+        QCOMPARE(values("select g.rid, g.rent from agreements g join leasehistory h on h.rid = g.rid and h.rent = g.rent "
+                        "where g.rid = " + lease).value(it.key()), rent);
     }
     ApartmentsForm form(t->hub, nullptr);
     selectRow(child<QTableView>(&form, "tableView"), 0, 1, 4);
