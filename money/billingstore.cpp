@@ -726,3 +726,39 @@ int BillingStore::postOffice(const QDate &today, const std::function<void(int, i
     }
     return posted;
 }
+
+int BillingStore::postApartments(const QList<int> &apartments, const QDate &today,
+                                 const std::function<void(int, int)> &progress)
+{
+    // Of those given, the apartments the office's run would post: where a bill standing has come to its
+    // next date, or a tenant agreed to have days charged. Where nothing has come due nothing is read.
+    const QSet<int> given(apartments.cbegin(), apartments.cend());
+    QList<int> due;
+    QSqlQuery read = MC::read(QStringLiteral("select distinct apid from recur where completed = 0 and deletedon is null and "
+                                             "nextdate <= ? union select apid from agreedperiods where fordate <= ?"),
+                              {today, today});
+    while (read.next()) {
+        if (given.contains(read.value(0).toInt()))
+            due << read.value(0).toInt();
+    }
+    read.finish();
+    // Reading every table whole costs about what reading a few dozen apartments by their keys does.
+    const bool byKey = due.size() <= 64;
+    const QHash<int, BillingStore> stores = byKey ? QHash<int, BillingStore>() : load(due);
+    std::shared_ptr<Statements> statements;
+    int posted = 0;
+    for (int i = 0; i < due.size(); ++i) {
+        BillingStore store = byKey ? BillingStore(due.at(i)) : stores.value(due.at(i));
+        store.m_statements = statements;
+        store.m_running = true;
+        posted += store.postDue(today);
+        statements = store.m_statements;
+        if (progress)
+            progress(i + 1, due.size());
+    }
+    if (statements) {
+        statements->insertCharges.flush();
+        statements->updateBills.flush();
+    }
+    return posted;
+}

@@ -67,6 +67,11 @@ public:
     // The charge run of the whole office up to `today`, one apartment at a time; `progress` is told the
     // apartments done of those with something due. The number of charges posted.
     static int postOffice(const QDate &today, const std::function<void(int done, int total)> &progress = {});
+    // The charge run up to `today` of the apartments given: those of them with something due are
+    // posted as the office's run posts them, a long list of them read table by table once, a short
+    // one apartment by apartment; `progress` is told the apartments done of those. The number posted.
+    static int postApartments(const QList<int> &apartments, const QDate &today,
+                              const std::function<void(int done, int total)> &progress = {});
     // Charge Ahead for tenant `tid`: the next `periods` charges of each line of every lease of his in
     // force, then what is due; the number posted.
     static int chargeAhead(int tid, int periods, const QDate &today);

@@ -10,6 +10,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QVariant>
 
 #include <cmath>
@@ -50,6 +51,7 @@ double RentAdjustment::adjusted(double value) const
 bool RentAdjustment::readChanges(const QString &sql, const QVariantList &values, QList<Change> &changes, int &negative)
 {
     QSqlQuery query(QSqlDatabase::database());
+    query.setForwardOnly(true);
     query.prepare(sql);
     for (const QVariant &value : values)
         query.addBindValue(value);
@@ -58,6 +60,7 @@ bool RentAdjustment::readChanges(const QString &sql, const QVariantList &values,
         m_message = tr("Error Adjusting rent");
         return false;
     }
+    const bool bills = query.record().count() > 2;
     while (query.next()) {
         if (query.value(1).isNull())
             continue;
@@ -70,7 +73,8 @@ bool RentAdjustment::readChanges(const QString &sql, const QVariantList &values,
         if (after < 0)
             ++negative;
         if (after != before)
-            changes.append({query.value(0).toInt(), after});
+            changes.append({query.value(0).toInt(), after, bills ? query.value(2).toInt() : 0,
+                            bills ? query.value(3).toInt() : 0, bills ? query.value(4).toInt() : 0});
     }
     return true;
 }
@@ -93,9 +97,9 @@ bool RentAdjustment::compute(QList<Change> &apartments, QList<Change> &bills)
     if (m_apply == CurrentAgreements || m_apply == Both) {
         // The running rent bill of each apartment's current lease, and nothing else: a stopped bill, a
         // former tenant's or a bill of type Rent the clerk added keeps its amount.
-        if (!readChanges(QStringLiteral("select r.recid, r.amount from recur r join apartments a on a.apid = r.apid "
-                                        "and a.agreeid = r.rid join agreements g on g.rid = a.agreeid and g.tid = r.tid "
-                                        "where r.leaserent = 1 and coalesce(r.completed, 0) = 0")
+        if (!readChanges(QStringLiteral("select r.recid, r.amount, r.apid, r.tid, g.rid from recur r join apartments a on "
+                                        "a.apid = r.apid and a.agreeid = r.rid join agreements g on g.rid = a.agreeid and "
+                                        "g.tid = r.tid where r.leaserent = 1 and coalesce(r.completed, 0) = 0")
                              + QLatin1String(billScopes[m_scope]),
                          key, bills, negative))
             return false;
@@ -108,31 +112,64 @@ bool RentAdjustment::compute(QList<Change> &apartments, QList<Change> &bills)
     return true;
 }
 
-bool RentAdjustment::prepare()
+bool RentAdjustment::readLeased()
 {
-    m_message.clear();
-    return compute(m_apartments, m_bills);
-}
-
-bool RentAdjustment::write(const QString &sql, const QList<Change> &changes)
-{
-    QSqlQuery query(QSqlDatabase::database());
-    if (!query.prepare(sql)) {
-        qCDebug(velloranLog) << sql << query.lastError().text();
+    m_leased.clear();
+    if (m_apply == FutureRates)
+        return true;
+    // Every lease in scope, changed or not: the command posts around itself all the same.
+    static const char *const scopes[] = {"", " and g.tid = ?", " and a.bid = ?", " and a.apid = ?"};
+    QSqlQuery read(QSqlDatabase::database());
+    read.setForwardOnly(true);
+    read.prepare(QStringLiteral("select a.apid from apartments a join agreements g on g.rid = a.agreeid where 1 = 1")
+                 + QLatin1String(scopes[m_scope]));
+    if (m_scope != AllApartments)
+        read.addBindValue(m_key);
+    if (!read.exec()) {
+        qCDebug(velloranLog) << read.lastQuery() << read.lastError().text();
+        m_message = tr("Error Adjusting rent");
         return false;
     }
-    for (const Change &change : changes) {
-        query.addBindValue(change.value);
-        query.addBindValue(change.key);
-        if (!query.exec()) {
-            qCDebug(velloranLog) << sql << query.lastError().text();
-            return false;
-        }
-    }
+    while (read.next())
+        m_leased << read.value(0).toInt();
     return true;
 }
 
-bool RentAdjustment::apply()
+bool RentAdjustment::prepare()
+{
+    m_message.clear();
+    return compute(m_apartments, m_bills) && readLeased();
+}
+
+void RentAdjustment::writeChanges(const Progress &progress)
+{
+    const QString part = tr("Writing the new rents...");
+    const int total = m_apartments.size() + m_bills.size();
+    int done = 0;
+    const auto tell = [&]() {
+        if (progress)
+            progress(part, ++done, total);
+    };
+    QSqlQuery apartment = MoneyCommand::prepare(QStringLiteral("update apartments set rent = ? where apid = ?"));
+    for (const Change &change : qAsConst(m_apartments)) {
+        MoneyCommand::exec(apartment, {change.value, change.key});
+        tell();
+    }
+    // The rent bill, the lease's rent the billing rule charges, and the agreement's, which the lease
+    // window and the letters show: one rent wherever the lease is read. Each is found by its keys.
+    QSqlQuery bill = MoneyCommand::prepare(QStringLiteral("update recur set amount = ? where recid = ?"));
+    QSqlQuery lease = MoneyCommand::prepare(
+        QStringLiteral("update leasehistory set rent = ? where apid = ? and tid = ? and deleted = 0"));
+    QSqlQuery agreement = MoneyCommand::prepare(QStringLiteral("update agreements set rent = ? where rid = ?"));
+    for (const Change &change : qAsConst(m_bills)) {
+        MoneyCommand::exec(bill, {change.value, change.key});
+        MoneyCommand::exec(lease, {change.value, change.apartment, change.tenant});
+        MoneyCommand::exec(agreement, {change.value, change.agreement});
+        tell();
+    }
+}
+
+bool RentAdjustment::apply(const Progress &progress)
 {
     m_message.clear();
     ScopedTransaction transaction;
@@ -141,41 +178,28 @@ bool RentAdjustment::apply()
         return false;
     }
     // Read again inside the transaction: what is written is worked out from what it replaces.
-    if (!compute(m_apartments, m_bills))
+    if (!compute(m_apartments, m_bills) || !readLeased())
         return false;
+    const auto posting = [&](const QString &part) {
+        if (progress)
+            progress(part, 0, m_leased.size());
+        BillingStore::postApartments(m_leased, Today::date(), [&](int done, int total) {
+            if (progress)
+                progress(part, done, total);
+        });
+    };
     // The apartments and their rent bills change together or not at all. What had fallen due under the
     // old rent is posted first; the new rent is the lease's from its next period on.
     try {
-        // Every lease in scope, changed or not: the command posts around itself all the same.
-        QList<int> leased;
-        if (m_apply == CurrentAgreements || m_apply == Both) {
-            static const char *const scopes[] = {"", " and g.tid = ?", " and a.bid = ?", " and a.apid = ?"};
-            QSqlQuery read(QSqlDatabase::database());
-            read.prepare(QStringLiteral("select a.apid from apartments a join agreements g on g.rid = a.agreeid where 1 = 1")
-                         + QLatin1String(scopes[m_scope]));
-            if (m_scope != AllApartments)
-                read.addBindValue(m_key);
-            if (!read.exec())
-                throw MoneyCommand::Stop(read.lastError().text());
-            while (read.next())
-                leased << read.value(0).toInt();
-        }
-        for (int apid : qAsConst(leased))
-            BillingStore(apid).postDue(Today::date());
-        if (!write(QStringLiteral("update apartments set rent = ? where apid = ?"), m_apartments)
-            || !write(QStringLiteral("update recur set amount = ? where recid = ?"), m_bills)
-            || !write(QStringLiteral("update leasehistory h set rent = ? where deleted = 0 and exists (select 1 from recur r "
-                                     "where r.recid = ? and r.apid = h.apid and r.tid = h.tid)"),
-                      m_bills)) {
-            m_message = tr("Error Adjusting rent");
-            return false;
-        }
-        for (int apid : qAsConst(leased))
-            BillingStore(apid).postDue(Today::date());
+        posting(tr("Posting what has fallen due under the present rents..."));
+        writeChanges(progress);
+        posting(tr("Posting what falls due under the new rents..."));
     } catch (const MoneyCommand::Stop &) {
         m_message = tr("Error Adjusting rent");
         return false;
     }
+    if (progress)
+        progress(tr("Saving the new rents..."), 0, 0);
     if (!transaction.commit()) {
         m_message = tr("Error Adjusting rent");
         return false;

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVariantList>
 
+#include <functional>
+
 // Raises or lowers, in one transaction, the asking rents of apartments and the amounts of the rent
 // bills of their agreements: for every apartment, a tenant's, a building's or one apartment; by a
 // percentage or by an amount. Every new value is rounded to the cent, and an adjustment that would
@@ -29,9 +31,14 @@ public:
     // How many rents and bills the adjustment changes (after prepare).
     int apartmentCount() const { return m_apartments.size(); }
     int billCount() const { return m_bills.size(); }
+    // How many leases the adjustment posts around (after prepare): what is due is posted under the old
+    // rent before the change, and under the new one after it.
+    int leaseCount() const { return m_leased.size(); }
+    // Told, as the work goes on, what it is doing, and how many of how many steps of it are done.
+    using Progress = std::function<void(const QString &part, int done, int total)>;
     // Writes the new values in one transaction, reading them afresh inside it. False, with message(),
     // when nothing was changed.
-    bool apply();
+    bool apply(const Progress &progress = {});
 
     QString message() const { return m_message; }
 
@@ -40,12 +47,19 @@ private:
     {
         int key;
         double value;
+        // Of a rent bill: its apartment, its tenant and the agreement it charges for.
+        int apartment;
+        int tenant;
+        int agreement;
     };
     bool compute(QList<Change> &apartments, QList<Change> &bills);
-    // Adds the rows of the statement (key, value) whose value the adjustment changes; counts those
-    // it would bring below zero.
+    // Adds the rows of the statement (key, value[, apartment, tenant, agreement]) whose value the
+    // adjustment changes; counts those it would bring below zero.
     bool readChanges(const QString &sql, const QVariantList &values, QList<Change> &changes, int &negative);
-    bool write(const QString &sql, const QList<Change> &changes);
+    // The apartments whose lease in force the adjustment posts around.
+    bool readLeased();
+    // Writes the new rents and bill amounts; a failed statement throws MoneyCommand::Stop.
+    void writeChanges(const Progress &progress);
     double adjusted(double value) const;
 
     Scope m_scope;
@@ -55,6 +69,7 @@ private:
     double m_value;
     QList<Change> m_apartments;
     QList<Change> m_bills;
+    QList<int> m_leased;
     QString m_message;
 };
 

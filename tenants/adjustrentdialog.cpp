@@ -3,6 +3,7 @@
 #include "datahub/debuglog.h"
 
 #include "datahub/msgbox.h"
+#include "datahub/workunderway.h"
 #include "datahub/xdatasource.h"
 #include "money/rentadjustment.h"
 #include "properties/selapartmentdialog.h"
@@ -90,6 +91,24 @@ void AdjustRentDialog::on_pushButton_clicked()
     }
 }
 
+bool AdjustRentDialog::applyShown(RentAdjustment &adjustment)
+{
+    // A large adjustment takes seconds: it is then counted in a progress dialog, each part as it begins.
+    // So does posting around more than a few dozen leases where a period has come due, which reads the
+    // office's charges whole. The wait cursor is up in any case, and all is gone before any message.
+    const int rows = adjustment.leaseCount() + adjustment.apartmentCount() + adjustment.billCount();
+    const bool counted = rows > ShownFromRows || adjustment.leaseCount() > ShownFromLeases;
+    WorkUnderWay shown(this, counted ? tr("Adjusting the rents...") : QString());
+    QString shownPart;
+    return adjustment.apply([&](const QString &part, int done, int total) {
+        if (part != shownPart) {
+            shownPart = part;
+            shown.beginPart(part, total, total > 0 ? tr("%v of %m") : QString());
+        }
+        shown.advance(done);
+    });
+}
+
 void AdjustRentDialog::accept()
 {
     if (scope != AllApartments && ui->code->text().trimmed().isEmpty()) {
@@ -148,7 +167,7 @@ void AdjustRentDialog::accept()
                                      .arg(adjustment.billCount());
         if (MsgBox::question(this, question) != QMessageBox::Yes)
             return;
-        if (!adjustment.apply()) {
+        if (!applyShown(adjustment)) {
             MsgBox::information(this, adjustment.message());
             return;
         }

@@ -5,10 +5,12 @@
 #include "testhub.h"
 
 #include "datahub/today.h"
+#include "money/chargerun.h"
 #include "properties/apartmentsform.h"
 #include "tenants/adjustrentdialog.h"
 
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QSqlQuery>
@@ -44,6 +46,17 @@ bool pressOk(QDialog *dialog)
     return dialog->result() == QDialog::Accepted;
 }
 
+// What a progress dialog said, and the cursor, when it came on screen.
+struct ShownWatch : QObject
+{
+    QStringList shown;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (auto *dialog = qobject_cast<QProgressDialog *>(watched); dialog && event->type() == QEvent::Show)
+            shown << dialog->labelText() + (QApplication::overrideCursor() ? " (waiting)" : "");
+        return false;
+    }
+};
 const char *const scopeRadios[] = {"adjustApartments", "adjustTenant", "adjustBuilding", "adjustSelApartment"};
 } // namespace
 
@@ -67,6 +80,8 @@ private slots:
     void decimalCommaOfTheDesktopIsRead();
     void unreadableValueIsRefused();
     void countsTheRunningRentOfCurrentLeasesAlone();
+    void chargesAndLeaseFollowTheNewRent_data();
+    void chargesAndLeaseFollowTheNewRent();
 
 private:
     // Checks the scope's radio and, for all but all apartments, picks the row with that key.
@@ -390,6 +405,69 @@ void TestAdjustRent::countsTheRunningRentOfCurrentLeasesAlone()
     QCOMPARE(after.value(1), 1150.0);
     QCOMPARE(after.value(4), 1325.0);
     QCOMPARE(t->copy.scalar("select amount from recur where tid = 36 and apid = 1 and leaserent = 1").toDouble(), 1225.0);
+}
+
+void TestAdjustRent::chargesAndLeaseFollowTheNewRent_data()
+{
+    QTest::addColumn<int>("scope");
+    QTest::addColumn<bool>("byAmount");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("leasesAdded");
+    QTest::newRow("Maple Court, 25.50 more") << 2 << true << "25.50" << 0;
+    QTest::newRow("Maple Court 101, 10 percent less") << 3 << false << "-10" << 0;
+    QTest::newRow("every apartment and seventy more leases, 3 percent") << 0 << false << "3" << 70;
+}
+
+// January has fallen due when the rents change on 10 January: it is charged under the old rent, and
+// February, charged by the run of 10 February, under the new one, which is the rent the lease window
+// shows and the lease's record keeps. A large adjustment is counted under the wait cursor.
+void TestAdjustRent::chargesAndLeaseFollowTheNewRent()
+{
+    QFETCH(int, scope);
+    QFETCH(bool, byAmount);
+    QFETCH(QString, value);
+    QFETCH(int, leasesAdded);
+    QVERIFY(t->exec(QStringLiteral("execute block as declare i integer = 1000; begin while (i < %1) do begin insert into apartments "
+                                   "(apid, agreeid, tid) values (:i, :i, 1); insert into agreements (rid, tid, apid, rent, leaseend) "
+                                   "values (:i, 1, :i, 900, '2027-12-31'); insert into leasehistory (rid, apid, tid, firstpay, leaseend, "
+                                   "rent, freq) values (:i, :i, 1, '2027-01-01', '2027-12-31', 900, 3); insert into recur (recid, type, "
+                                   "amount, freq, nextdate, tid, completed, apid, rid, leaserent) values (:i, 'Rent', 900, 3, "
+                                   "'2027-01-01', 1, 0, :i, :i, 1); i = i + 1; end end").arg(1000 + leasesAdded)));
+    Today::set(QDate(2027, 1, 10));
+    const QString inScope = scope == 0 ? QString() : scope == 2 ? " and a.bid = 1" : " and a.apid = 1";
+    const Values rents = values("select g.rid, g.rent from agreements g join apartments a on a.agreeid = g.rid join recur r on "
+                                "r.rid = g.rid and r.tid = g.tid and r.leaserent = 1 and r.completed = 0 where g.leaseend >= '2027-02-28'" + inScope);
+    const int lastCharge = t->copy.scalar("select max(chid) from charges").toInt();
+    AdjustRentDialog dialog(t->hub);
+    chooseScope(dialog, scope, 1);
+    child<QRadioButton>(&dialog, "applyBoth")->setChecked(true);
+    child<QRadioButton>(&dialog, byAmount ? "increaseAmount" : "increasePercentRadio")->setChecked(true);
+    QTest::keyClicks(child<QLineEdit>(&dialog, byAmount ? "amount" : "percent"), value);
+    MsgBox::setNextAnswer(QMessageBox::Yes);
+    ShownWatch watch;
+    qApp->installEventFilter(&watch);
+    QVERIFY(pressOk(&dialog));
+    QCOMPARE(watch.shown.join('|'), QString(leasesAdded ? "Adjusting the rents... (waiting)" : ""));
+    Today::set(QDate(2027, 2, 10));
+    ChargeRun::postDue(nullptr, t->hub);
+    for (auto it = rents.constBegin(); it != rents.constEnd(); ++it) {
+        const double rent = std::round((byAmount ? it.value() + value.toDouble() : it.value() * (1 + value.toDouble() / 100)) * 100) / 100;
+        const QString lease = QString::number(it.key());
+        QCOMPARE(t->copy.scalar("select list(fordate || '=' || cast(origamount as numeric(12, 2)), ' ') from (select fordate, "
+                                "origamount from charges where rid = " + lease + " and recid in (select recid from recur where "
+                                "leaserent = 1) and chid > " + QString::number(lastCharge) + " order by fordate)").toString(),
+                 QStringLiteral("2027-01-01=%1 2027-02-01=%2").arg(it.value(), 0, 'f', 2).arg(rent, 0, 'f', 2));
+        QCOMPARE(values("select g.rid, g.rent from agreements g join leasehistory h on h.rid = g.rid and h.rent = g.rent "
+                        "where g.rid = " + lease).value(it.key()), rent);
+    }
+    ApartmentsForm form(t->hub, nullptr);
+    selectRow(child<QTableView>(&form, "tableView"), 0, 1, 4);
+    QString shown;
+    ModalDriver driver;
+    driver.cancel([&shown](QDialog *lease) { shown = child<QLineEdit>(lease, "rent")->text(); });
+    clickButton(&form, "pushButton_11");
+    Today::reset();
+    QCOMPARE(QLocale().toDouble(shown), values("select rid, rent from agreements where rid = 1").value(1));
 }
 
 VELLORAN_TEST_MAIN(TestAdjustRent)
