@@ -420,10 +420,12 @@ bool paintLetters(QPrinter *printer, const QStringList &letters, QWidget *parent
             painter.restore();
         }
         if (!progress.step(done + 1)) {
+            // A print's job is withdrawn and a file's part removed; the preview's pages are dropped with it.
             const QString file = printer->outputFileName();
-            printer->abort();
+            if (!previewing)
+                printer->abort();
             painter.end();
-            if (!file.isEmpty())
+            if (!previewing && !file.isEmpty())
                 QFile::remove(file);
             return false;
         }

@@ -46,9 +46,12 @@ const QDate Day(2026, 11, 20);
 int keyLimit(const QSqlDatabase &db, bool half)
 {
     QSqlQuery query(db);
-    query.exec(half ? QStringLiteral("select max(tid) from (select first (select count(*) / 2 from tenants) tid "
-                                     "from tenants order by tid)")
-                    : QStringLiteral("select max(tid) from tenants"));
+    query.exec(QStringLiteral("select count(*), max(tid) from tenants"));
+    if (!query.next())
+        return 0;
+    if (!half)
+        return query.value(1).toInt();
+    query.exec(QStringLiteral("select tid from tenants order by tid rows %1 to %1").arg(query.value(0).toInt() / 2));
     return query.next() ? query.value(0).toInt() : 0;
 }
 
