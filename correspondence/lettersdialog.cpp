@@ -22,6 +22,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringListModel>
@@ -29,6 +30,7 @@
 #include <QTextFrame>
 #include <QTime>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -136,14 +138,20 @@ struct TenantValues
 };
 
 // Reads the merge values of many tenants. Each kind of value has one statement, prepared once and run
-// over a batch of tenants at a time, its rows keyed by tenant: a letter to every tenant of a large
-// office costs a few dozen runs instead of eight for each tenant.
+// with its rows keyed by tenant: over a batch of tenants at a time for a few of them, or once over the
+// whole office when they are more than a batch (a letter to every tenant then costs six passes, where it
+// cost eight statements for each tenant).
 class MergeReader
 {
 public:
-    MergeReader(const QDate &today, const QString &rentType)
+    // `tenants`: how many tenants will be read. `keepGoing` is asked now and then while rows are read,
+    // and the reading stops when it says no.
+    MergeReader(const QDate &today, const QString &rentType, int tenants,
+                std::function<bool()> keepGoing = [] { return true; })
         : m_rentType(rentType)
         , m_monthStart(today.addDays(1 - today.day()))
+        , m_wholeOffice(tenants > BatchSize)
+        , m_keepGoing(std::move(keepGoing))
     {
         // The same date and time for every letter of the print.
         m_clock[FullDate - FullDate] = QLocale().toString(today, QLocale::LongFormat).toHtmlEscaped();
@@ -153,45 +161,47 @@ public:
         m_clock[TimeOfDay - FullDate] = QTime::currentTime().toString(QStringLiteral("hh:mm AP")).toHtmlEscaped();
         m_clock[ShortDateField - FullDate] = ShortDate::toText(today).toHtmlEscaped();
 
-        const QString keys = QStringLiteral(" in (?") + QStringLiteral(",?").repeated(BatchSize - 1)
-            + QStringLiteral(")");
         // Where a tenant has several rows (several apartments, a rent bill stopped with an earlier
         // lease), the first one read is taken; the running rent bill comes first.
-        m_prepared = prepare(m_tenant, QStringLiteral("select tid, firstname, lastname, firstname||' '||lastname, "
-                                                      "Address, city, State, postalcode, ID, Company, Tel, dat1, "
-                                                      "driverslicense, insurenum from tenants where tid")
-                                           + keys)
-            && prepare(m_lease, QStringLiteral("select a.tid, b.Description, b.Address, a.suite, g.movein, g.moveout, "
-                                               "g.leasestart, g.LeaseEnd, g.Rent, g.damage, g.latefee, g.perday "
-                                               "from apartments a inner join buildings b on a.bid = b.buildid "
-                                               "left join agreements g on g.rid = a.agreeid where a.tid")
-                                    + keys)
-            && prepare(m_nextRent, QStringLiteral("select tid, nextdate from recur where lower(type) = ? and "
-                                                  "deletedon is null and tid")
-                                       + keys + QStringLiteral(" order by tid, completed"))
-            && prepare(m_lastPayment,
-                       QStringLiteral("select tid, max(tdate) from trans where tid") + keys + QStringLiteral(" group by tid"))
-            // This month's charges by kind: the rent charges, the others, and all of them.
-            && prepare(m_charges, QStringLiteral("select tid, sum(case when lower(type) = ? then amt end), "
-                                                 "sum(case when lower(type) <> ? then amt end), sum(amt) from charges "
-                                                 "where fordate >= ? and fordate < ? and tid")
-                                      + keys + QStringLiteral(" group by tid"))
-            && prepare(m_owner, QStringLiteral("select a.tid, o.name, o.address, o.city, o.state, o.zip, o.Code, o.Tel, "
-                                               "o.Email from apartments a inner join buildings b on a.bid = b.buildid "
-                                               "inner join owners o on o.oid = b.oid where a.tid")
-                                    + keys);
+        prepare(m_tenant, QStringLiteral("select tid, firstname, lastname, firstname||' '||lastname, Address, city, "
+                                         "State, postalcode, ID, Company, Tel, dat1, driverslicense, insurenum "
+                                         "from tenants")
+                              + tenantsOnly("where", "tid"));
+        prepare(m_lease, QStringLiteral("select a.tid, b.Description, b.Address, a.suite, g.movein, g.moveout, "
+                                        "g.leasestart, g.LeaseEnd, g.Rent, g.damage, g.latefee, g.perday from "
+                                        "apartments a inner join buildings b on a.bid = b.buildid left join "
+                                        "agreements g on g.rid = a.agreeid")
+                             + tenantsOnly("where", "a.tid"));
+        prepare(m_nextRent, QStringLiteral("select tid, nextdate from recur where lower(type) = ? and deletedon is null")
+                                + tenantsOnly("and", "tid") + QStringLiteral(" order by tid, completed"));
+        prepare(m_lastPayment, QStringLiteral("select tid, max(tdate) from trans") + tenantsOnly("where", "tid")
+                                   + QStringLiteral(" group by tid"));
+        // This month's charges by kind: the rent charges, the others, and all of them.
+        prepare(m_charges, QStringLiteral("select tid, sum(case when lower(type) = ? then amt end), sum(case when "
+                                          "lower(type) <> ? then amt end), sum(amt) from charges where fordate >= ? "
+                                          "and fordate < ?")
+                               + tenantsOnly("and", "tid") + QStringLiteral(" group by tid"));
+        prepare(m_owner, QStringLiteral("select a.tid, o.name, o.address, o.city, o.state, o.zip, o.Code, o.Tel, "
+                                        "o.Email from apartments a inner join buildings b on a.bid = b.buildid inner "
+                                        "join owners o on o.oid = b.oid")
+                             + tenantsOnly("where", "a.tid"));
     }
 
-    // The values of `keys`, at most a batch of them; a tenant without a row is left out. A statement
-    // that fails counts as one without rows, as a field that cannot be read stays as typed.
+    // The values of `keys` (a batch of them, or all of them over the whole office); a tenant without a
+    // row is left out. A statement that fails counts as one without rows, as a field that cannot be read
+    // stays as typed.
     QHash<int, TenantValues> read(const QVector<int> &keys)
     {
         QHash<int, TenantValues> tenants;
-        if (!m_prepared || keys.isEmpty())
+        if (keys.isEmpty())
             return tenants;
+        const QSet<int> wanted(keys.cbegin(), keys.cend());
         if (run(m_tenant, keys)) {
-            while (m_tenant.next()) {
-                TenantValues &values = tenants[m_tenant.value(0).toInt()];
+            while (next(m_tenant)) {
+                const int key = m_tenant.value(0).toInt();
+                if (!wanted.contains(key))
+                    continue;
+                TenantValues &values = tenants[key];
                 for (int field = FirstTenantField; field < FirstLeaseField; ++field)
                     values.set(field, text(m_tenant.value(field - FirstTenantField + 1)));
             }
@@ -200,7 +210,7 @@ public:
             return tenants;
 
         if (run(m_lease, keys)) {
-            while (m_lease.next()) {
+            while (next(m_lease)) {
                 TenantValues *values = firstRowOf(tenants, m_lease, FirstLeaseField);
                 for (int field = FirstLeaseField; values && field < NextRent; ++field) {
                     const QVariant value = m_lease.value(field - FirstLeaseField + 1);
@@ -214,7 +224,7 @@ public:
             }
         }
         if (run(m_nextRent, keys, {m_rentType})) {
-            while (m_nextRent.next()) {
+            while (next(m_nextRent)) {
                 if (TenantValues *values = firstRowOf(tenants, m_nextRent, NextRent))
                     values->set(NextRent, date(m_nextRent.value(1)));
             }
@@ -228,7 +238,7 @@ public:
                 values.set(field, m_clock[field - FullDate]);
         }
         if (run(m_lastPayment, keys)) {
-            while (m_lastPayment.next()) {
+            while (next(m_lastPayment)) {
                 if (TenantValues *values = found(tenants, m_lastPayment))
                     values->set(LastPaymentDate, date(m_lastPayment.value(1)));
             }
@@ -239,7 +249,7 @@ public:
                 values.set(OtherChargesDue, money(QVariant()));
                 values.set(AllChargesDue, money(QVariant()));
             }
-            while (m_charges.next()) {
+            while (next(m_charges)) {
                 TenantValues *values = found(tenants, m_charges);
                 if (!values)
                     continue;
@@ -251,7 +261,7 @@ public:
         }
 
         if (run(m_owner, keys)) {
-            while (m_owner.next()) {
+            while (next(m_owner)) {
                 TenantValues *values = firstRowOf(tenants, m_owner, FirstOwnerField);
                 for (int field = FirstOwnerField; values && field < FieldCount; ++field)
                     values->set(field, text(m_owner.value(field - FirstOwnerField + 1)));
@@ -260,23 +270,45 @@ public:
         return tenants;
     }
 
+    bool stopped() const { return m_stopped; }
+
 private:
-    static bool prepare(QSqlQuery &query, const QString &sql)
+    // The condition that narrows a statement to the batch's tenants; none over the whole office.
+    QString tenantsOnly(const char *joiner, const char *column) const
+    {
+        if (m_wholeOffice)
+            return QString();
+        return QStringLiteral(" %1 %2 in (?%3)")
+            .arg(QLatin1String(joiner), QLatin1String(column), QStringLiteral(",?").repeated(BatchSize - 1));
+    }
+
+    void prepare(QSqlQuery &query, const QString &sql)
     {
         query.setForwardOnly(true);
-        return query.prepare(sql);
+        if (query.prepare(sql))
+            m_prepared.insert(&query);
     }
 
     // Runs `query` with `before` bound ahead of the batch's keys, which stand last in every statement; a
     // short batch repeats its last key.
-    static bool run(QSqlQuery &query, const QVector<int> &keys, const QVariantList &before = {})
+    bool run(QSqlQuery &query, const QVector<int> &keys, const QVariantList &before = {})
     {
+        if (m_stopped || !m_prepared.contains(&query))
+            return false;
         int bound = 0;
         for (const QVariant &value : before)
             query.bindValue(bound++, value);
-        for (int i = 0; i < BatchSize; ++i)
+        for (int i = 0; !m_wholeOffice && i < BatchSize; ++i)
             query.bindValue(bound++, keys.at(qMin(i, keys.size() - 1)));
         return query.exec();
+    }
+
+    bool next(QSqlQuery &query)
+    {
+        // Asked once a batch of rows, so that a long pass can be followed and stopped.
+        if (++m_rowsRead % BatchSize == 0 && !m_keepGoing())
+            m_stopped = true;
+        return !m_stopped && query.next();
     }
 
     static TenantValues *found(QHash<int, TenantValues> &tenants, const QSqlQuery &query)
@@ -300,8 +332,12 @@ private:
     QSqlQuery m_owner;
     QString m_rentType;
     QDate m_monthStart;
+    bool m_wholeOffice;
+    std::function<bool()> m_keepGoing;
     QString m_clock[ShortDateField - FullDate + 1];
-    bool m_prepared = false;
+    QSet<const QSqlQuery *> m_prepared;
+    int m_rowsRead = 0;
+    bool m_stopped = false;
 };
 
 // The letter cut at its merge fields once, so that each tenant's copy is put together from the pieces
@@ -524,7 +560,7 @@ void LettersDialog::reject()
 
 void LettersDialog::mergeLetter(int tenantKey, QString &html)
 {
-    MergeReader reader(Today::date(), tr("rent"));
+    MergeReader reader(Today::date(), tr("rent"), 1);
     const QHash<int, TenantValues> values = reader.read({tenantKey});
     if (values.contains(tenantKey))
         html = LetterMerge(html, m_fieldNames).merged(values.value(tenantKey));
@@ -562,11 +598,15 @@ void LettersDialog::printLetters(const QVector<int> &tenantKeys)
         progress.begin(tr("Merging letter %1 of %2"), tenantKeys.size());
         const QString html = ui->textEdit->toHtml();
         const LetterMerge merge(html, m_fieldNames);
-        MergeReader reader(Today::date(), tr("rent"));
+        MergeReader reader(Today::date(), tr("rent"), tenantKeys.size(),
+                           [&progress, &letters] { return progress.step(letters.size()); });
         letters.reserve(tenantKeys.size());
-        for (int from = 0; from < tenantKeys.size(); from += BatchSize) {
-            const QVector<int> batch = tenantKeys.mid(from, BatchSize);
+        const int batchSize = tenantKeys.size() > BatchSize ? tenantKeys.size() : BatchSize;
+        for (int from = 0; from < tenantKeys.size(); from += batchSize) {
+            const QVector<int> batch = tenantKeys.mid(from, batchSize);
             const QHash<int, TenantValues> values = reader.read(batch);
+            if (reader.stopped())
+                return;
             for (int key : batch) {
                 // A tenant whose row is gone gets the letter as typed.
                 const auto found = values.constFind(key);

@@ -82,6 +82,25 @@ QString printedText(const QString &html)
     return document.toPlainText();
 }
 
+// A letter of every merge field but the time of day, one a paragraph.
+QString everyField()
+{
+    QString html;
+    for (const QString &name : LettersDialog::fieldNames()) {
+        if (name != QLatin1String("HH:MM am/pm"))
+            html += QStringLiteral("<p>%1 [%2]</p>\n").arg(name.toHtmlEscaped(), LettersDialog::mergeKey(name));
+    }
+    return html;
+}
+
+// The letters as the program merged them before it read each kind of value once for all the tenants of
+// a print, by "tenant/letter" (letter 0: every field).
+QJsonObject mergedBefore()
+{
+    QFile file(QStringLiteral(LETTERS_TEST_DIR "/mergedletters.json"));
+    return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject();
+}
+
 QString fieldText(const QString &name)
 {
     return QStringLiteral("<<<") + name + QStringLiteral(">>>");
@@ -164,6 +183,7 @@ private slots:
     void refusedWritesKeepWindowTextAndList();
     void demonstrationTenantsGetTheLettersTheyGotBefore_data();
     void demonstrationTenantsGetTheLettersTheyGotBefore();
+    void everyTenantTickedGetsTheLettersTheyGotBefore();
     void longPrintShowsProgressAndCancelPrintsNothing_data();
     void longPrintShowsProgressAndCancelPrintsNothing();
 
@@ -733,29 +753,47 @@ void TestLetters::demonstrationTenantsGetTheLettersTheyGotBefore_data()
     }
 }
 
-// The letters as the program merged them before it read each kind of value once for all the tenants
-// of a print, kept beside this test.
 void TestLetters::demonstrationTenantsGetTheLettersTheyGotBefore()
 {
     QFETCH(int, tenant);
     QFETCH(int, letter);
-    QFile file(QStringLiteral(LETTERS_TEST_DIR "/mergedletters.json"));
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QJsonObject before = QJsonDocument::fromJson(file.readAll()).object();
-
     Today::set(QDate(2026, 11, 20));
     QScopedPointer<LettersDialog> editor(openEditor(1));
-    QString html;
-    if (letter == 0) {
-        for (const QString &name : LettersDialog::fieldNames()) {
-            if (name != QLatin1String("HH:MM am/pm"))
-                html += QStringLiteral("<p>%1 [%2]</p>\n").arg(name.toHtmlEscaped(), LettersDialog::mergeKey(name));
-        }
-    } else {
-        html = t->copy.scalar(QStringLiteral("select body from letters where lid = %1").arg(letter)).toString();
-    }
+    QString html = letter == 0
+        ? everyField()
+        : t->copy.scalar(QStringLiteral("select body from letters where lid = %1").arg(letter)).toString();
     editor->mergeLetter(tenant, html);
-    QCOMPARE(html, before.value(QStringLiteral("%1/%2").arg(tenant).arg(letter)).toString());
+    QCOMPARE(html, mergedBefore().value(QStringLiteral("%1/%2").arg(tenant).arg(letter)).toString());
+}
+
+// More tenants ticked than are read a batch at a time: the office is read whole, and the letters print as
+// they were merged before.
+void TestLetters::everyTenantTickedGetsTheLettersTheyGotBefore()
+{
+    QVERIFY(t->exec("execute block as declare i integer = 0; begin while (i < 300) do begin "
+                    "insert into tenants (tid, id, firstname, lastname) values (20000 + :i, 'B' || :i, 'Bulk', :i); "
+                    "i = i + 1; end end"));
+    Today::set(QDate(2026, 11, 20));
+    QScopedPointer<LettersDialog> editor(openEditor(1));
+    child<QTextEdit>(editor.data(), "textEdit")->setHtml(everyField());
+    whenModal<PrintListDialog>([](PrintListDialog *list) { clickButton(list, "pushButton"); });
+    clickButton(editor.data(), "pushButton_4");
+
+    // Line by line as printed, page breaks and the layout's spacing aside.
+    const auto lines = [](const QString &text) {
+        QStringList kept;
+        for (const QString &line : text.split(QRegularExpression(QStringLiteral("[\\n\\f]")))) {
+            if (!line.trimmed().isEmpty())
+                kept << line.simplified();
+        }
+        return kept.join(QLatin1Char('\n'));
+    };
+    const QString printed = lines(pdfText(pdf));
+    QCOMPARE(printed.count(QStringLiteral("Tenant firstname [")), t->count(QStringLiteral("tenants")));
+    for (int tenant : {1, 3, 8, 16, 35, 36, 38}) {
+        const QString letter = lines(printedText(mergedBefore().value(QStringLiteral("%1/0").arg(tenant)).toString()));
+        QVERIFY2(printed.contains(letter), qPrintable(letter));
+    }
 }
 
 void TestLetters::longPrintShowsProgressAndCancelPrintsNothing_data()
