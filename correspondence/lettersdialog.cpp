@@ -2,6 +2,7 @@
 #include "ui_lettersdialog.h"
 
 #include "correspondence/printlistdialog.h"
+#include "datahub/longwork.h"
 #include "datahub/msgbox.h"
 #include "datahub/qsqldoublequerymodel.h"
 #include "datahub/qsupersqltablemodel.h"
@@ -569,21 +570,24 @@ void LettersDialog::mergeLetter(int tenantKey, QString &html)
 void LettersDialog::printForTenants()
 {
     QSqlDoubleQueryModel *tenants = m_data->reportQueryModel();
-    tenants->clear();
-    tenants->setQuery(QStringLiteral("select tid, id, company, firstname||' '||lastname as fullname from tenants "));
-    if (tenants->rowCount() == 0) {
+    std::unique_ptr<PrintListDialog> list;
+    {
+        // The list of a large office takes a moment to read and fill.
+        LongWork busy;
+        tenants->clear();
+        tenants->setQuery(QStringLiteral("select tid, id, company, firstname||' '||lastname as fullname from tenants "));
+        if (tenants->rowCount() > 0)
+            list = std::make_unique<PrintListDialog>(m_data, this);
+    }
+    if (!list) {
         MsgBox::information(this, tr("There are no tenants!"));
         tenants->clear();
         return;
     }
-
-    QVector<int> keys;
-    {
-        PrintListDialog list(m_data, this);
-        if (list.exec() != QDialog::Accepted)
-            return;
-        keys = list.checkedTenantIds();
-    }
+    if (list->exec() != QDialog::Accepted)
+        return;
+    const QVector<int> keys = list->checkedTenantIds();
+    list.reset();
     printLetters(keys);
 }
 

@@ -1,4 +1,5 @@
-// Letters: the merge of every field for a tenant whose values are known, the letter saved, reopened
+// Letters: the merge of every field for a tenant whose values are known, as it was before for the
+// demonstration tenants, a long print shown with its count and Cancel, the letter saved, reopened
 // and printed to PDF for ticked tenants, the editor's tools, the custom letters list, and what the
 // user sees when the database refuses a write.
 #include "testhub.h"
@@ -112,11 +113,7 @@ QString fieldText(const QString &name)
 class ProgressWatcher : public QObject
 {
 public:
-    explicit ProgressWatcher(const QString &phase)
-        : phase(phase)
-    {
-        qApp->installEventFilter(this);
-    }
+    explicit ProgressWatcher(const QString &phase) : phase(phase) { qApp->installEventFilter(this); }
     ~ProgressWatcher() override { qApp->removeEventFilter(this); }
 
     QStringList labels;
@@ -126,26 +123,20 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() != QEvent::Show && event->type() != QEvent::Paint)
-            return false;
-        auto *progress = qobject_cast<QProgressDialog *>(watched);
-        if (!progress && watched->isWidgetType())
-            progress = qobject_cast<QProgressDialog *>(static_cast<QWidget *>(watched)->window());
-        if (!progress || progress->labelText() == labels.value(labels.size() - 1))
+        QPointer<QProgressDialog> progress = watched->isWidgetType()
+            ? qobject_cast<QProgressDialog *>(static_cast<QWidget *>(watched)->window()) : nullptr;
+        if (!progress || (event->type() != QEvent::Show && event->type() != QEvent::Paint)
+            || progress->labelText() == labels.value(labels.size() - 1))
             return false;
         labels << progress->labelText();
-        waitCursor = waitCursor && QApplication::overrideCursor()
-                     && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        const QCursor *cursor = QApplication::overrideCursor();
+        waitCursor = waitCursor && cursor && cursor->shape() == Qt::WaitCursor;
         if (!cancelled && progress->labelText().startsWith(phase) && progress->value() > 0) {
             cancelled = true;
-            QPointer<QProgressDialog> counting = progress;
-            QMetaObject::invokeMethod(
-                this,
-                [counting] {
-                    if (counting)
-                        QTest::mouseClick(counting->findChild<QPushButton *>(), Qt::LeftButton);
-                },
-                Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, [progress] {
+                if (progress)
+                    QTest::mouseClick(progress->findChild<QPushButton *>(), Qt::LeftButton);
+            }, Qt::QueuedConnection);
         }
         return false;
     }
@@ -825,16 +816,13 @@ void TestLetters::longPrintShowsProgressAndCancelPrintsNothing()
     const QString typed = child<QTextEdit>(editor.data(), "textEdit")->toHtml();
 
     // A preview left open would end the test by its time limit instead of failing it.
-    QSet<QObject *> previews;
+    bool previewOpen = false;
     QTimer previewLeftOpen;
-    previewLeftOpen.setInterval(100);
-    connect(&previewLeftOpen, &QTimer::timeout, [&previews] {
-        if (auto *shown = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget())) {
-            previews << shown;
-            QTimer::singleShot(2000, shown, &QDialog::reject);
-        }
+    connect(&previewLeftOpen, &QTimer::timeout, [&previewOpen] {
+        if (auto *shown = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget()))
+            previewOpen = shown->close();
     });
-    previewLeftOpen.start();
+    previewLeftOpen.start(100);
     whenModal<PrintListDialog>([](PrintListDialog *list) { clickButton(list, "pushButton"); });
     ProgressWatcher watcher(phase);
     clickButton(editor.data(), "pushButton_4");
@@ -845,7 +833,7 @@ void TestLetters::longPrintShowsProgressAndCancelPrintsNothing()
              qPrintable(labels));
     QVERIFY(watcher.waitCursor);
     QVERIFY(!QApplication::overrideCursor());
-    QVERIFY(previews.isEmpty());
+    QVERIFY(!previewOpen);
     QVERIFY(!QFile::exists(pdf));
     QVERIFY(editor->isVisible());
     // Saved before the print, as typed, and no merged copy stored since.
