@@ -2,6 +2,7 @@
 #include "ui_lettersdialog.h"
 
 #include "correspondence/printlistdialog.h"
+#include "datahub/longwork.h"
 #include "datahub/msgbox.h"
 #include "datahub/qsqldoublequerymodel.h"
 #include "datahub/qsupersqltablemodel.h"
@@ -9,15 +10,20 @@
 #include "datahub/today.h"
 #include "datahub/xdatasource.h"
 #include "reports/tibernereport.h"
+#include "reportengine/rptrunprogress.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QBitArray>
+#include <QFile>
 #include <QException>
 #include <QIntValidator>
 #include <QLocale>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringListModel>
@@ -25,6 +31,7 @@
 #include <QTextFrame>
 #include <QTime>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -113,17 +120,301 @@ QString money(const QVariant &value)
     return QStringLiteral("%L1").arg(value.toDouble(), 0, 'f', 2).toHtmlEscaped();
 }
 
-// Runs one statement of the merge on the hub's shared query with the values bound; true when it gave
-// a row, which is then the query's current row. A statement that fails counts as one without rows.
-bool firstRow(QSqlQuery *query, const QString &sql, const QVariantList &values)
+// Tenants whose values one run of each statement reads. A larger batch saves runs but gives the
+// database a longer list to look up at each.
+const int BatchSize = 250;
+
+// One tenant's merge values: the text of each field that can be filled, already escaped for HTML.
+// Fields not known stay as typed.
+struct TenantValues
 {
-    query->clear();
-    if (!query->prepare(sql))
-        return false;
-    for (const QVariant &value : values)
-        query->addBindValue(value);
-    return query->exec() && query->first();
-}
+    QVector<QString> text = QVector<QString>(FieldCount);
+    QBitArray known = QBitArray(FieldCount);
+
+    void set(int field, const QString &value)
+    {
+        text[field] = value;
+        known.setBit(field);
+    }
+};
+
+// Reads the merge values of many tenants. Each kind of value has one statement, prepared once and run
+// with its rows keyed by tenant: over a batch of tenants at a time for a few of them, or once over the
+// whole office when they are more than a batch (a letter to every tenant then costs six passes, where it
+// cost eight statements for each tenant).
+class MergeReader
+{
+public:
+    // `tenants`: how many tenants will be read. `keepGoing` is asked now and then while rows are read,
+    // and the reading stops when it says no.
+    MergeReader(const QDate &today, const QString &rentType, int tenants,
+                std::function<bool()> keepGoing = [] { return true; })
+        : m_rentType(rentType)
+        , m_monthStart(today.addDays(1 - today.day()))
+        , m_wholeOffice(tenants > BatchSize)
+        , m_keepGoing(std::move(keepGoing))
+    {
+        // The same date and time for every letter of the print.
+        m_clock[FullDate - FullDate] = QLocale().toString(today, QLocale::LongFormat).toHtmlEscaped();
+        m_clock[FullDateWithWeekday - FullDate] = QLocale::system().toString(today, QLocale::LongFormat).toHtmlEscaped();
+        m_clock[MonthName - FullDate] = today.toString(QStringLiteral("MMMM")).toHtmlEscaped();
+        m_clock[YearNumber - FullDate] = QString::number(today.year());
+        m_clock[TimeOfDay - FullDate] = QTime::currentTime().toString(QStringLiteral("hh:mm AP")).toHtmlEscaped();
+        m_clock[ShortDateField - FullDate] = ShortDate::toText(today).toHtmlEscaped();
+
+        // Where a tenant has several rows (several apartments, a rent bill stopped with an earlier
+        // lease), the first one read is taken; the running rent bill comes first.
+        prepare(m_tenant, QStringLiteral("select tid, firstname, lastname, firstname||' '||lastname, Address, city, "
+                                         "State, postalcode, ID, Company, Tel, dat1, driverslicense, insurenum "
+                                         "from tenants")
+                              + tenantsOnly("where", "tid"));
+        prepare(m_lease, QStringLiteral("select a.tid, b.Description, b.Address, a.suite, g.movein, g.moveout, "
+                                        "g.leasestart, g.LeaseEnd, g.Rent, g.damage, g.latefee, g.perday from "
+                                        "apartments a inner join buildings b on a.bid = b.buildid left join "
+                                        "agreements g on g.rid = a.agreeid")
+                             + tenantsOnly("where", "a.tid"));
+        prepare(m_nextRent, QStringLiteral("select tid, nextdate from recur where lower(type) = ? and deletedon is null")
+                                + tenantsOnly("and", "tid") + QStringLiteral(" order by tid, completed"));
+        prepare(m_lastPayment, QStringLiteral("select tid, max(tdate) from trans") + tenantsOnly("where", "tid")
+                                   + QStringLiteral(" group by tid"));
+        // This month's charges by kind: the rent charges, the others, and all of them.
+        prepare(m_charges, QStringLiteral("select tid, sum(case when lower(type) = ? then amt end), sum(case when "
+                                          "lower(type) <> ? then amt end), sum(amt) from charges where fordate >= ? "
+                                          "and fordate < ?")
+                               + tenantsOnly("and", "tid") + QStringLiteral(" group by tid"));
+        prepare(m_owner, QStringLiteral("select a.tid, o.name, o.address, o.city, o.state, o.zip, o.Code, o.Tel, "
+                                        "o.Email from apartments a inner join buildings b on a.bid = b.buildid inner "
+                                        "join owners o on o.oid = b.oid")
+                             + tenantsOnly("where", "a.tid"));
+    }
+
+    // The values of `keys` (a batch of them, or all of them over the whole office); a tenant without a
+    // row is left out. A statement that fails counts as one without rows, as a field that cannot be read
+    // stays as typed.
+    QHash<int, TenantValues> read(const QVector<int> &keys)
+    {
+        QHash<int, TenantValues> tenants;
+        if (keys.isEmpty())
+            return tenants;
+        const QSet<int> wanted(keys.cbegin(), keys.cend());
+        if (run(m_tenant, keys)) {
+            while (next(m_tenant)) {
+                const int key = m_tenant.value(0).toInt();
+                if (!wanted.contains(key))
+                    continue;
+                TenantValues &values = tenants[key];
+                for (int field = FirstTenantField; field < FirstLeaseField; ++field)
+                    values.set(field, text(m_tenant.value(field - FirstTenantField + 1)));
+            }
+        }
+        if (tenants.isEmpty())
+            return tenants;
+
+        if (run(m_lease, keys)) {
+            while (next(m_lease)) {
+                TenantValues *values = firstRowOf(tenants, m_lease, FirstLeaseField);
+                for (int field = FirstLeaseField; values && field < NextRent; ++field) {
+                    const QVariant value = m_lease.value(field - FirstLeaseField + 1);
+                    if (field < FirstLeaseDate)
+                        values->set(field, text(value));
+                    else if (field < FirstLeaseMoney)
+                        values->set(field, date(value));
+                    else
+                        values->set(field, value.isNull() ? QStringLiteral("-") : money(value));
+                }
+            }
+        }
+        if (run(m_nextRent, keys, {m_rentType})) {
+            while (next(m_nextRent)) {
+                if (TenantValues *values = firstRowOf(tenants, m_nextRent, NextRent))
+                    values->set(NextRent, date(m_nextRent.value(1)));
+            }
+        }
+
+        // Without a payment, or a month without a rent charge, the field reads empty.
+        for (TenantValues &values : tenants) {
+            values.set(LastPaymentDate, QString());
+            values.set(ThisMonthRentDue, QString());
+            for (int field = FullDate; field <= ShortDateField; ++field)
+                values.set(field, m_clock[field - FullDate]);
+        }
+        if (run(m_lastPayment, keys)) {
+            while (next(m_lastPayment)) {
+                if (TenantValues *values = found(tenants, m_lastPayment))
+                    values->set(LastPaymentDate, date(m_lastPayment.value(1)));
+            }
+        }
+        if (run(m_charges, keys, {m_rentType, m_rentType, m_monthStart, m_monthStart.addMonths(1)})) {
+            // A month without charges sums to nothing.
+            for (TenantValues &values : tenants) {
+                values.set(OtherChargesDue, money(QVariant()));
+                values.set(AllChargesDue, money(QVariant()));
+            }
+            while (next(m_charges)) {
+                TenantValues *values = found(tenants, m_charges);
+                if (!values)
+                    continue;
+                if (!m_charges.value(1).isNull())
+                    values->set(ThisMonthRentDue, money(m_charges.value(1)));
+                values->set(OtherChargesDue, money(m_charges.value(2)));
+                values->set(AllChargesDue, money(m_charges.value(3)));
+            }
+        }
+
+        if (run(m_owner, keys)) {
+            while (next(m_owner)) {
+                TenantValues *values = firstRowOf(tenants, m_owner, FirstOwnerField);
+                for (int field = FirstOwnerField; values && field < FieldCount; ++field)
+                    values->set(field, text(m_owner.value(field - FirstOwnerField + 1)));
+            }
+        }
+        return tenants;
+    }
+
+    bool stopped() const { return m_stopped; }
+
+private:
+    // The condition that narrows a statement to the batch's tenants; none over the whole office.
+    QString tenantsOnly(const char *joiner, const char *column) const
+    {
+        if (m_wholeOffice)
+            return QString();
+        return QStringLiteral(" %1 %2 in (?%3)")
+            .arg(QLatin1String(joiner), QLatin1String(column), QStringLiteral(",?").repeated(BatchSize - 1));
+    }
+
+    void prepare(QSqlQuery &query, const QString &sql)
+    {
+        query.setForwardOnly(true);
+        if (query.prepare(sql))
+            m_prepared.insert(&query);
+    }
+
+    // Runs `query` with `before` bound ahead of the batch's keys, which stand last in every statement; a
+    // short batch repeats its last key.
+    bool run(QSqlQuery &query, const QVector<int> &keys, const QVariantList &before = {})
+    {
+        if (m_stopped || !m_prepared.contains(&query))
+            return false;
+        int bound = 0;
+        for (const QVariant &value : before)
+            query.bindValue(bound++, value);
+        for (int i = 0; !m_wholeOffice && i < BatchSize; ++i)
+            query.bindValue(bound++, keys.at(qMin(i, keys.size() - 1)));
+        return query.exec();
+    }
+
+    bool next(QSqlQuery &query)
+    {
+        // Asked once a batch of rows, so that a long pass can be followed and stopped.
+        if (++m_rowsRead % BatchSize == 0 && !m_keepGoing())
+            m_stopped = true;
+        return !m_stopped && query.next();
+    }
+
+    static TenantValues *found(QHash<int, TenantValues> &tenants, const QSqlQuery &query)
+    {
+        auto it = tenants.find(query.value(0).toInt());
+        return it == tenants.end() ? nullptr : &it.value();
+    }
+
+    // The tenant of the query's row, when this is the first row read for him (`field` not yet known).
+    static TenantValues *firstRowOf(QHash<int, TenantValues> &tenants, const QSqlQuery &query, int field)
+    {
+        TenantValues *values = found(tenants, query);
+        return values && !values->known.testBit(field) ? values : nullptr;
+    }
+
+    QSqlQuery m_tenant;
+    QSqlQuery m_lease;
+    QSqlQuery m_nextRent;
+    QSqlQuery m_lastPayment;
+    QSqlQuery m_charges;
+    QSqlQuery m_owner;
+    QString m_rentType;
+    QDate m_monthStart;
+    bool m_wholeOffice;
+    std::function<bool()> m_keepGoing;
+    QString m_clock[ShortDateField - FullDate + 1];
+    QSet<const QSqlQuery *> m_prepared;
+    int m_rowsRead = 0;
+    bool m_stopped = false;
+};
+
+// The letter cut at its merge fields once, so that each tenant's copy is put together from the pieces
+// instead of searching the whole letter again.
+class LetterPieces
+{
+public:
+    LetterPieces(const QString &html, const QStringList &fieldNames)
+    {
+        // One pass over the letter, so that a value that happens to read like a merge field (a company
+        // named "<<<Rent>>>") is printed as it stands and not filled in turn.
+        QHash<QString, int> byKey;
+        QStringList patterns;
+        for (int field = 0; field < fieldNames.size(); ++field) {
+            const QString key = LettersDialog::mergeKey(fieldNames.at(field));
+            byKey.insert(key.toLower(), field);
+            patterns << QRegularExpression::escape(key);
+        }
+        const QRegularExpression keys(patterns.join(QLatin1Char('|')), QRegularExpression::CaseInsensitiveOption);
+        int done = 0;
+        QRegularExpressionMatchIterator matches = keys.globalMatch(html);
+        while (matches.hasNext()) {
+            const QRegularExpressionMatch match = matches.next();
+            m_pieces.append({html.mid(done, match.capturedStart() - done), -1});
+            m_pieces.append({match.captured(), byKey.value(match.captured().toLower())});
+            done = match.capturedEnd();
+        }
+        m_pieces.append({html.mid(done), -1});
+        m_length = html.size();
+    }
+
+    // Each merge field whose value is known replaced by it, the others as typed.
+    QString merged(const TenantValues &values) const
+    {
+        QString letter;
+        letter.reserve(m_length + m_length / 4);
+        for (const Piece &piece : m_pieces)
+            letter += piece.field >= 0 && values.known.testBit(piece.field) ? values.text.at(piece.field) : piece.text;
+        return letter;
+    }
+
+private:
+    struct Piece
+    {
+        QString text;
+        int field; // -1 for the letter's own text
+    };
+    QVector<Piece> m_pieces;
+    int m_length = 0;
+};
+
+// A letter ready to be merged for any tenant.
+class LetterMerge
+{
+public:
+    LetterMerge(const QString &html, const QStringList &fieldNames)
+        : m_paid(html, fieldNames)
+        , m_unpaid(QString(html).replace(
+                       LettersDialog::tr("Your last payment was received on %1.")
+                           .arg(LettersDialog::mergeKey(fieldNames.at(LastPaymentDate))),
+                       LettersDialog::tr("No payment has been received from you.").toHtmlEscaped(), Qt::CaseInsensitive),
+                   fieldNames)
+    {
+    }
+
+    // The delivered late-rent letter names the date of the last payment in a sentence of its own; for a
+    // tenant who never paid, that sentence says so instead of naming no date.
+    QString merged(const TenantValues &values) const
+    {
+        return (values.text.at(LastPaymentDate).isEmpty() ? m_unpaid : m_paid).merged(values);
+    }
+
+private:
+    LetterPieces m_paid;
+    LetterPieces m_unpaid;
+};
 
 // Lays out a merged letter on the printer's page: the page as QTextDocument::print would use it, with
 // a margin of two centimetres.
@@ -141,15 +432,20 @@ std::unique_ptr<QTextDocument> pageDocument(const QString &html, QPrinter *print
 }
 
 // Every letter starts on a page of its own, and all of them go in one print job: as separate jobs,
-// each letter would overwrite the one before when the printer writes to a file.
-void paintLetters(QPrinter *printer, const QStringList &letters)
+// each letter would overwrite the one before when the printer writes to a file. Shown while it runs;
+// false when the clerk cancelled, in which case nothing of it is printed or kept in a file.
+bool paintLetters(QPrinter *printer, const QStringList &letters, QWidget *parent)
 {
+    const bool previewing = printer->paintEngine() && printer->paintEngine()->type() == QPaintEngine::Picture;
+    RptRunProgress progress(parent, previewing ? LettersDialog::tr("Preparing the preview")
+                                               : LettersDialog::tr("Printing the letters"));
+    progress.begin(LettersDialog::tr("Laying out letter %1 of %2"), letters.size());
     QPainter painter;
     if (!painter.begin(printer))
-        return;
+        return true;
     bool firstPage = true;
-    for (const QString &html : letters) {
-        std::unique_ptr<QTextDocument> document = pageDocument(html, printer);
+    for (int done = 0; done < letters.size(); ++done) {
+        std::unique_ptr<QTextDocument> document = pageDocument(letters.at(done), printer);
         const QSizeF page = document->pageSize();
         for (int number = 0; number < document->pageCount(); ++number) {
             if (!firstPage)
@@ -160,8 +456,19 @@ void paintLetters(QPrinter *printer, const QStringList &letters)
             document->drawContents(&painter, QRectF(QPointF(0, number * page.height()), page));
             painter.restore();
         }
+        if (!progress.step(done + 1)) {
+            // A print's job is withdrawn and a file's part removed; the preview's pages are dropped with it.
+            const QString file = printer->outputFileName();
+            if (!previewing)
+                printer->abort();
+            painter.end();
+            if (!previewing && !file.isEmpty())
+                QFile::remove(file);
+            return false;
+        }
     }
     painter.end();
+    return true;
 }
 
 } // namespace
@@ -252,146 +559,35 @@ void LettersDialog::reject()
     QDialog::reject();
 }
 
-QMap<int, QString> LettersDialog::fieldValues(int tenantKey)
-{
-    QMap<int, QString> values;
-    QSqlQuery *query = m_data->query();
-    const QDate today = Today::date();
-    const QString rentType = tr("rent");
-
-    if (!firstRow(query,
-                  QStringLiteral("select firstname, lastname, firstname||' '||lastname as fullname, Address, city, "
-                                 "State, postalcode, ID, Company, Tel, dat1, driverslicense, insurenum "
-                                 "from tenants where tid=?"),
-                  {tenantKey})) {
-        query->clear();
-        return values;
-    }
-    for (int column = 0; column < FirstLeaseField; ++column)
-        values[FirstTenantField + column] = text(query->value(column));
-
-    if (firstRow(query,
-                 QStringLiteral("select b.Description, b.Address, a.suite, g.movein, g.moveout, g.leasestart, "
-                                "g.LeaseEnd, g.Rent, g.damage, g.latefee, g.perday  from apartments a "
-                                "inner join buildings b on a.bid = b.buildid  left join agreements g  "
-                                "on g.rid = a.agreeid  where a.tid=?"),
-                 {tenantKey})) {
-        for (int field = FirstLeaseField; field < NextRent; ++field) {
-            const QVariant value = query->value(field - FirstLeaseField);
-            if (field < FirstLeaseDate)
-                values[field] = text(value);
-            else if (field < FirstLeaseMoney)
-                values[field] = date(value);
-            else
-                values[field] = value.isNull() ? QStringLiteral("-") : money(value);
-        }
-    }
-
-    // A rent bill stopped with an earlier lease keeps its last date; the running one comes first.
-    if (firstRow(query, QStringLiteral("select nextdate from recur where tid=? and lower(type)=? and deletedon is null order "
-                                       "by completed"),
-                 {tenantKey, rentType}))
-        values[NextRent] = date(query->value(0));
-
-    values[LastPaymentDate] =
-        firstRow(query, QStringLiteral("select tdate from trans where tid=? order by tdate desc"), {tenantKey})
-            ? date(query->value(0))
-            : QString();
-
-    const QString thisMonth = QStringLiteral("select sum(amt) from charges where tid=? "
-                                             "and extract(month from fordate)=? and extract(year from fordate)=?");
-    const QVariantList monthValues = {tenantKey, today.month(), today.year()};
-
-    // The rent of the month is the sum of its rent charges, the counterpart of the other charges below;
-    // a month without a rent charge leaves the field empty.
-    if (firstRow(query, thisMonth + QStringLiteral(" and lower(type) = ?"), monthValues + QVariantList{rentType})
-        && !query->value(0).isNull())
-        values[ThisMonthRentDue] = money(query->value(0));
-    else
-        values[ThisMonthRentDue] = QString();
-
-    const QLocale system = QLocale::system();
-    values[FullDate] = QLocale().toString(today, QLocale::LongFormat).toHtmlEscaped();
-    values[FullDateWithWeekday] = system.toString(today, QLocale::LongFormat).toHtmlEscaped();
-    values[MonthName] = today.toString(QStringLiteral("MMMM")).toHtmlEscaped();
-    values[YearNumber] = QString::number(today.year());
-    values[TimeOfDay] = QTime::currentTime().toString(QStringLiteral("hh:mm AP")).toHtmlEscaped();
-    values[ShortDateField] = ShortDate::toText(today).toHtmlEscaped();
-
-    if (firstRow(query, thisMonth + QStringLiteral(" and lower(type) <> ?"), monthValues + QVariantList{rentType}))
-        values[OtherChargesDue] = money(query->value(0));
-    if (firstRow(query, thisMonth, monthValues))
-        values[AllChargesDue] = money(query->value(0));
-
-    if (firstRow(query,
-                 QStringLiteral("select o.name, o.address, o.city,  o.state, o.zip, o.Code, o.Tel,  o.Email  "
-                                "from apartments a inner join buildings b on a.bid = b.buildid  "
-                                "inner join owners o  on o.oid = b.oid  where a.tid=?"),
-                 {tenantKey})) {
-        for (int field = FirstOwnerField; field < FieldCount; ++field)
-            values[field] = text(query->value(field - FirstOwnerField));
-    }
-
-    query->clear();
-    return values;
-}
-
 void LettersDialog::mergeLetter(int tenantKey, QString &html)
 {
-    const QMap<int, QString> values = fieldValues(tenantKey);
-    if (values.isEmpty())
-        return;
-
-    // The delivered late-rent letter names the date of the last payment in a sentence of its own; for a
-    // tenant who never paid, that sentence says so instead of naming no date.
-    if (values.value(LastPaymentDate).isEmpty()) {
-        const QString sentence =
-            tr("Your last payment was received on %1.").arg(mergeKey(m_fieldNames.at(LastPaymentDate)));
-        html.replace(sentence, tr("No payment has been received from you.").toHtmlEscaped(), Qt::CaseInsensitive);
-    }
-
-    // One pass over the letter, so that a value that happens to read like a merge field (a company
-    // named "<<<Rent>>>") is printed as it stands and not filled in turn.
-    QHash<QString, QString> byKey;
-    QStringList patterns;
-    for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
-        const QString key = mergeKey(m_fieldNames.at(it.key()));
-        byKey.insert(key.toLower(), it.value());
-        patterns << QRegularExpression::escape(key);
-    }
-    const QRegularExpression keys(patterns.join(QLatin1Char('|')), QRegularExpression::CaseInsensitiveOption);
-
-    QString merged;
-    int done = 0;
-    QRegularExpressionMatchIterator matches = keys.globalMatch(html);
-    while (matches.hasNext()) {
-        const QRegularExpressionMatch match = matches.next();
-        merged += html.midRef(done, match.capturedStart() - done);
-        merged += byKey.value(match.captured().toLower());
-        done = match.capturedEnd();
-    }
-    merged += html.midRef(done);
-    html = merged;
+    MergeReader reader(Today::date(), tr("rent"), 1);
+    const QHash<int, TenantValues> values = reader.read({tenantKey});
+    if (values.contains(tenantKey))
+        html = LetterMerge(html, m_fieldNames).merged(values.value(tenantKey));
 }
 
 void LettersDialog::printForTenants()
 {
     QSqlDoubleQueryModel *tenants = m_data->reportQueryModel();
-    tenants->clear();
-    tenants->setQuery(QStringLiteral("select tid, id, company, firstname||' '||lastname as fullname from tenants "));
-    if (tenants->rowCount() == 0) {
+    std::unique_ptr<PrintListDialog> list;
+    {
+        // The list of a large office takes a moment to read and fill.
+        LongWork busy;
+        tenants->clear();
+        tenants->setQuery(QStringLiteral("select tid, id, company, firstname||' '||lastname as fullname from tenants "));
+        if (tenants->rowCount() > 0)
+            list = std::make_unique<PrintListDialog>(m_data, this);
+    }
+    if (!list) {
         MsgBox::information(this, tr("There are no tenants!"));
         tenants->clear();
         return;
     }
-
-    QVector<int> keys;
-    {
-        PrintListDialog list(m_data, this);
-        if (list.exec() != QDialog::Accepted)
-            return;
-        keys = list.checkedTenantIds();
-    }
+    if (list->exec() != QDialog::Accepted)
+        return;
+    const QVector<int> keys = list->checkedTenantIds();
+    list.reset();
     printLetters(keys);
 }
 
@@ -401,11 +597,27 @@ void LettersDialog::printLetters(const QVector<int> &tenantKeys)
         return;
     QStringList letters;
     try {
+        // The wait cursor from here on; the count and Cancel once the merge takes more than a moment.
+        RptRunProgress progress(this, tr("Printing the letters"));
+        progress.begin(tr("Merging letter %1 of %2"), tenantKeys.size());
         const QString html = ui->textEdit->toHtml();
-        for (int key : tenantKeys) {
-            QString copy = html;
-            mergeLetter(key, copy);
-            letters << copy;
+        const LetterMerge merge(html, m_fieldNames);
+        MergeReader reader(Today::date(), tr("rent"), tenantKeys.size(),
+                           [&progress, &letters] { return progress.step(letters.size()); });
+        letters.reserve(tenantKeys.size());
+        const int batchSize = tenantKeys.size() > BatchSize ? tenantKeys.size() : BatchSize;
+        for (int from = 0; from < tenantKeys.size(); from += batchSize) {
+            const QVector<int> batch = tenantKeys.mid(from, batchSize);
+            const QHash<int, TenantValues> values = reader.read(batch);
+            if (reader.stopped())
+                return;
+            for (int key : batch) {
+                // A tenant whose row is gone gets the letter as typed.
+                const auto found = values.constFind(key);
+                letters << (found == values.constEnd() ? html : merge.merged(found.value()));
+                if (!progress.step(letters.size()))
+                    return;
+            }
         }
     } catch (const QException &) {
         MsgBox::information(this, tr("An error occured"));
@@ -421,14 +633,18 @@ void LettersDialog::printLetters(const QVector<int> &tenantKeys)
         file.setOutputFormat(QPrinter::PdfFormat);
         file.setOutputFileName(pdf);
         file.setPageLayout(printer->pageLayout());
-        paintLetters(&file, letters);
+        paintLetters(&file, letters, this);
         return;
     }
 
     QPrintPreviewDialog preview(printer, this);
     preview.setWindowTitle(windowTitle());
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this,
-            [&letters](QPrinter *target) { paintLetters(target, letters); });
+    // A preview whose letters were cancelled half laid out has nothing whole to show: it closes once
+    // its repaint is over.
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this, &letters, &preview](QPrinter *target) {
+        if (!paintLetters(target, letters, this))
+            QMetaObject::invokeMethod(&preview, "reject", Qt::QueuedConnection);
+    });
     preview.exec();
 }
 

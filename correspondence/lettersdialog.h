@@ -2,7 +2,6 @@
 #define LETTERSDIALOG_H
 
 #include <QDialog>
-#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -72,12 +71,9 @@ private slots:
     void on_pushButton_5_clicked();
 
 private:
-    // The values of the fields that can be filled for the tenant, by field number, already escaped
-    // for HTML. Fields left out stay as typed.
-    QMap<int, QString> fieldValues(int tenantKey);
     void setAlignment(Qt::Alignment alignment);
     // Merges the letter for each tenant and shows the letters, one after another, in the preview of
-    // the shared printer.
+    // the shared printer. Shown while it runs, with a count and Cancel; cancelled, nothing is printed.
     void printLetters(const QVector<int> &tenantKeys);
 
     Ui::LettersDialog *ui;

@@ -1,4 +1,5 @@
-// Letters: the merge of every field for a tenant whose values are known, the letter saved, reopened
+// Letters: the merge of every field for a tenant whose values are known, as it was before for the
+// demonstration tenants, a long print shown with its count and Cancel, the letter saved, reopened
 // and printed to PDF for ticked tenants, the editor's tools, the custom letters list, and what the
 // user sees when the database refuses a write.
 #include "testhub.h"
@@ -11,6 +12,8 @@
 #include "reports/tibernereport.h"
 
 #include <QComboBox>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QListView>
 #include <QPrintPreviewDialog>
@@ -80,10 +83,67 @@ QString printedText(const QString &html)
     return document.toPlainText();
 }
 
+// A letter of every merge field but the time of day, one a paragraph.
+QString everyField()
+{
+    QString html;
+    for (const QString &name : LettersDialog::fieldNames()) {
+        if (name != QLatin1String("HH:MM am/pm"))
+            html += QStringLiteral("<p>%1 [%2]</p>\n").arg(name.toHtmlEscaped(), LettersDialog::mergeKey(name));
+    }
+    return html;
+}
+
+// The letters as the program merged them before it read each kind of value once for all the tenants of
+// a print, by "tenant/letter" (letter 0: every field).
+QJsonObject mergedBefore()
+{
+    QFile file(QStringLiteral(LETTERS_TEST_DIR "/mergedletters.json"));
+    return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject();
+}
+
 QString fieldText(const QString &name)
 {
     return QStringLiteral("<<<") + name + QStringLiteral(">>>");
 }
+
+// Watches the progress dialogs of a print: what they said, whether the wait cursor was up, and, once the
+// dialog's text starts with `phase` and has counted a letter, presses its Cancel. The program's timers
+// wait while the letters are merged and laid out, so the watcher follows the dialog's own events.
+class ProgressWatcher : public QObject
+{
+public:
+    explicit ProgressWatcher(const QString &phase) : phase(phase) { qApp->installEventFilter(this); }
+    ~ProgressWatcher() override { qApp->removeEventFilter(this); }
+
+    QStringList labels;
+    bool waitCursor = true;
+    bool cancelled = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        QPointer<QProgressDialog> progress = watched->isWidgetType()
+            ? qobject_cast<QProgressDialog *>(static_cast<QWidget *>(watched)->window()) : nullptr;
+        if (!progress || (event->type() != QEvent::Show && event->type() != QEvent::Paint)
+            || progress->labelText() == labels.value(labels.size() - 1))
+            return false;
+        labels << progress->labelText();
+        const QCursor *cursor = QApplication::overrideCursor();
+        waitCursor = waitCursor && cursor && cursor->shape() == Qt::WaitCursor;
+        if (!cancelled && progress->labelText().startsWith(phase) && progress->value() > 0) {
+            cancelled = true;
+            QMetaObject::invokeMethod(this, [progress] {
+                if (progress)
+                    QTest::mouseClick(progress->findChild<QPushButton *>(), Qt::LeftButton);
+            }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QString phase;
+};
 
 } // namespace
 
@@ -112,6 +172,11 @@ private slots:
     void customLetterRefusals_data();
     void customLetterRefusals();
     void refusedWritesKeepWindowTextAndList();
+    void demonstrationTenantsGetTheLettersTheyGotBefore_data();
+    void demonstrationTenantsGetTheLettersTheyGotBefore();
+    void everyTenantTickedGetsTheLettersTheyGotBefore();
+    void longPrintShowsProgressAndCancelPrintsNothing_data();
+    void longPrintShowsProgressAndCancelPrintsNothing();
 
 private:
     LettersDialog *openEditor(int key);
@@ -666,6 +731,115 @@ void TestLetters::refusedWritesKeepWindowTextAndList()
     QCOMPARE(MsgBox::shownTexts().last(), unable);
     QCOMPARE(customTitles(&dialog), demo);
     QCOMPARE(t->count(QStringLiteral("letters where lid = 4")), 1);
+}
+
+void TestLetters::demonstrationTenantsGetTheLettersTheyGotBefore_data()
+{
+    QTest::addColumn<int>("tenant");
+    QTest::addColumn<int>("letter"); // 0: every field but the time of day, one a paragraph
+    // Several rent bills, charges of other kinds, never paid, no lease nor balance, no tenant at all.
+    for (int tenant : {1, 3, 8, 16, 35, 36, 38, 4711}) {
+        for (int letter : {0, 1, 3})
+            QTest::addRow("T%d, letter %d", tenant, letter) << tenant << letter;
+    }
+}
+
+void TestLetters::demonstrationTenantsGetTheLettersTheyGotBefore()
+{
+    QFETCH(int, tenant);
+    QFETCH(int, letter);
+    Today::set(QDate(2026, 11, 20));
+    QScopedPointer<LettersDialog> editor(openEditor(1));
+    QString html = letter == 0
+        ? everyField()
+        : t->copy.scalar(QStringLiteral("select body from letters where lid = %1").arg(letter)).toString();
+    editor->mergeLetter(tenant, html);
+    QCOMPARE(html, mergedBefore().value(QStringLiteral("%1/%2").arg(tenant).arg(letter)).toString());
+}
+
+// More tenants ticked than are read a batch at a time: the office is read whole, and the letters print as
+// they were merged before.
+void TestLetters::everyTenantTickedGetsTheLettersTheyGotBefore()
+{
+    QVERIFY(t->exec("execute block as declare i integer = 0; begin while (i < 300) do begin "
+                    "insert into tenants (tid, id, firstname, lastname) values (20000 + :i, 'B' || :i, 'Bulk', :i); "
+                    "i = i + 1; end end"));
+    Today::set(QDate(2026, 11, 20));
+    QScopedPointer<LettersDialog> editor(openEditor(1));
+    child<QTextEdit>(editor.data(), "textEdit")->setHtml(everyField());
+    whenModal<PrintListDialog>([](PrintListDialog *list) { clickButton(list, "pushButton"); });
+    clickButton(editor.data(), "pushButton_4");
+
+    // Line by line as printed, page breaks and the layout's spacing aside.
+    const auto lines = [](const QString &text) {
+        QStringList kept;
+        for (const QString &line : text.split(QRegularExpression(QStringLiteral("[\\n\\f]")))) {
+            if (!line.trimmed().isEmpty())
+                kept << line.simplified();
+        }
+        return kept.join(QLatin1Char('\n'));
+    };
+    const QString printed = lines(pdfText(pdf));
+    QCOMPARE(printed.count(QStringLiteral("Tenant firstname [")), t->count(QStringLiteral("tenants")));
+    for (int tenant : {1, 3, 8, 16, 35, 36, 38}) {
+        const QString letter = lines(printedText(mergedBefore().value(QStringLiteral("%1/0").arg(tenant)).toString()));
+        QVERIFY2(printed.contains(letter), qPrintable(letter));
+    }
+}
+
+void TestLetters::longPrintShowsProgressAndCancelPrintsNothing_data()
+{
+    QTest::addColumn<int>("tenants"); // added to the office's
+    QTest::addColumn<QString>("phase");
+    QTest::addColumn<bool>("preview");
+    // The merge of a large office takes more than a moment only in a large office indeed.
+    QTest::newRow("merging, to a file") << 50000 << "Merging letter" << false;
+    QTest::newRow("laying out, to a file") << 3000 << "Laying out letter" << false;
+    QTest::newRow("laying out, to the preview") << 3000 << "Laying out letter" << true;
+}
+
+// A letter to every tenant of a large office, from Save and Print, cancelled half-way: nothing printed,
+// the letter as it was.
+void TestLetters::longPrintShowsProgressAndCancelPrintsNothing()
+{
+    QFETCH(int, tenants);
+    QFETCH(QString, phase);
+    QFETCH(bool, preview);
+    QVERIFY(t->exec(QStringLiteral("execute block as declare i integer = 0; begin while (i < %1) do begin "
+                                   "insert into tenants (tid, id, firstname, lastname) values (30000 + :i, 'L' || :i, "
+                                   "'Large', :i); i = i + 1; end end")
+                        .arg(tenants)));
+    const int letters = t->count(QStringLiteral("tenants"));
+    if (preview)
+        TiberneReport::setPdfOutputForTests(QString());
+    QScopedPointer<LettersDialog> editor(openEditor(1));
+    const QString typed = child<QTextEdit>(editor.data(), "textEdit")->toHtml();
+
+    // A preview left open would end the test by its time limit instead of failing it.
+    bool previewOpen = false;
+    QTimer previewLeftOpen;
+    connect(&previewLeftOpen, &QTimer::timeout, [&previewOpen] {
+        if (auto *shown = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget()))
+            previewOpen = shown->close();
+    });
+    previewLeftOpen.start(100);
+    whenModal<PrintListDialog>([](PrintListDialog *list) { clickButton(list, "pushButton"); });
+    ProgressWatcher watcher(phase);
+    clickButton(editor.data(), "pushButton_4");
+
+    const QString labels = watcher.labels.join(QLatin1Char('\n'));
+    QVERIFY2(watcher.cancelled, qPrintable(labels));
+    QVERIFY2(!watcher.labels.filter(QRegularExpression(QStringLiteral("^%1 [1-9]\\d* of %2$").arg(phase).arg(letters))).isEmpty(),
+             qPrintable(labels));
+    QVERIFY(watcher.waitCursor);
+    QVERIFY(!QApplication::overrideCursor());
+    QVERIFY(!previewOpen);
+    QVERIFY(!QFile::exists(pdf));
+    QVERIFY(editor->isVisible());
+    // Saved before the print, as typed, and no merged copy stored since.
+    QCOMPARE(child<QTextEdit>(editor.data(), "textEdit")->toHtml(), typed);
+    QCOMPARE(t->copy.scalar(QStringLiteral("select body from letters where lid = 1")).toString(), typed);
+    QCOMPARE(MsgBox::shownTexts(), QStringList());
 }
 
 VELLORAN_TEST_MAIN(TestLetters)
