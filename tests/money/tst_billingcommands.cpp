@@ -19,8 +19,38 @@ class TestBillingCommands : public QObject
     Q_OBJECT
 
 private slots:
+    void cleanup() { Today::reset(); }
+    void officeCases_data();
+    void officeCases();
     void randomClerksThroughTheCommands();
 };
+
+// The demonstration leases would be charged through every run of the histories' years: they end first.
+static const QStringList quietOffice{QStringLiteral("delete from agreements"),
+                                     QStringLiteral("update apartments set agreeid = -1"),
+                                     QStringLiteral("update recur set completed = 1")};
+
+void TestBillingCommands::officeCases_data()
+{
+    officeCaseRows();
+}
+
+void TestBillingCommands::officeCases()
+{
+    QFETCH(QList<ClerkAct>, acts);
+    QFETCH(int, line);
+    QFETCH(QStringList, charges);
+    QFETCH(QList<bool>, asked);
+
+    TestHub office(quietOffice);
+    QVERIFY(office.opened);
+    BillingCommands commands;
+    for (const ClerkAct &act : acts)
+        QVERIFY2(commands.apply(act), qPrintable(commands.failure()));
+    QCOMPARE(Clerk::withoutForgivenAmounts(Clerk::chargesOf(commands.outcome(), line)),
+             Clerk::withoutForgivenAmounts(charges));
+    QCOMPARE(commands.outcome().asked, asked);
+}
 
 namespace {
 // The file keeps no amount of a forgiven charge: both accounts are read without it.
@@ -36,9 +66,7 @@ ClerkOutcome withoutForgivenAmounts(ClerkOutcome outcome)
 
 void TestBillingCommands::randomClerksThroughTheCommands()
 {
-    // The demonstration leases would be charged through every run of the histories' years: they end first.
-    TestHub office({QStringLiteral("delete from agreements"), QStringLiteral("update apartments set agreeid = -1"),
-                    QStringLiteral("update recur set completed = 1")});
+    TestHub office(quietOffice);
     QVERIFY(office.opened);
     const int histories = qEnvironmentVariableIntValue("VELLORAN_BILLING_HISTORIES") > 0
                               ? qEnvironmentVariableIntValue("VELLORAN_BILLING_HISTORIES") : 250;

@@ -39,11 +39,15 @@ namespace Clerk {
 QDate d(const char *iso);
 ClerkAct lease(const char *today, int tenant, qint64 cents, int freq, const char *first, const char *end, bool yes = false);
 ClerkAct line(ClerkAct::Kind kind, const char *today, int tenantOrLine, qint64 cents, const char *start, const char *end);
+// The line's bill saved with the end it shows left alone: `cents` monthly from `start`.
+ClerkAct kept(const char *today, int line, qint64 cents, const char *start);
 ClerkAct plain(ClerkAct::Kind kind, const char *today, int line = 0);
 ClerkAct forgive(const char *today, int tenant, int line, const char *due);
 // The charges of one line as "tenant due cents", forgiven ones marked, in order of due date.
 QStringList chargesOf(const ClerkOutcome &outcome, int line);
 QStringList monthly(int tenant, const QDate &first, int months, qint64 cents);
+// Charges as chargesOf shows them, a forgiven one without its amount, which the file no longer holds.
+QStringList withoutForgivenAmounts(QStringList charges);
 } // namespace Clerk
 
 #endif // BILLINGHISTORY_H
