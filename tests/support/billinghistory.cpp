@@ -174,7 +174,13 @@ QList<ClerkAct> randomClerkHistory(quint32 seed)
         } else if (inForce && roll < 76) {
             act.kind = ClerkAct::AdjustRent;
             act.cents = inForce->cents + 100 * between(-5, 10) * 10;
-            if (act.cents <= 0)
+            // The dialog changes no rent by nothing, nor a rent bill that has charged all it will: the clerk
+            // has done nothing there.
+            const QList<BillingRule::Row> rows = rule.rows();
+            const bool running = std::any_of(rows.begin(), rows.end(), [&](const BillingRule::Row &row) {
+                return row.line == BillingRule::RentLine && row.tenant == inForce->tenant && !row.completed;
+            });
+            if (act.cents <= 0 || act.cents == inForce->cents || !running)
                 continue;
         } else {
             act.kind = ClerkAct::Run;
