@@ -1,7 +1,7 @@
-// The program's commands against the tests' own account of the billing rules: random clerks' histories
-// of an apartment, each carried out by the lease, bill, Collect Rent, Charge Ahead, rent adjustment and
-// charge run commands on a copy of the demonstration office, and what the file then holds set beside
-// what the clerk was promised.
+// The program's commands against the tests' own account of the billing rules: the office's cases and
+// random clerks' histories of an apartment, each carried out by the lease, bill, Collect Rent, Charge
+// Ahead, rent adjustment and charge run commands on a copy of the demonstration office, and what the
+// file then holds set beside what the clerk was promised.
 //
 // VELLORAN_BILLING_SEED and VELLORAN_BILLING_HISTORIES run other histories, as in tst_billingrule.
 
