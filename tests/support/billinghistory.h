@@ -9,8 +9,9 @@
 Q_DECLARE_METATYPE(QList<ClerkAct>)
 
 // One random clerk's history of an apartment, seeded so that a failure can be run again alone: leases
-// saved and deleted, bills added, edited and deleted, charges forgiven, Charge Ahead, rent adjusted and
-// runs, on days that never go back.
+// saved and deleted, bills added, edited (the rent's bill too; an end typed, or left as the bill shows
+// it, often just after the lease was renewed or a newcomer took the bill over) and deleted, charges
+// forgiven, Charge Ahead, rent adjusted and runs, on days that never go back.
 QList<ClerkAct> randomClerkHistory(quint32 seed);
 
 // Where one account's charges or questions differ from another's, each difference a line.
