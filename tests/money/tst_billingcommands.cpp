@@ -1,7 +1,7 @@
-// The program's commands against the tests' own account of the billing rules: random clerks' histories
-// of an apartment, each carried out by the lease, bill, Collect Rent, Charge Ahead, rent adjustment and
-// charge run commands on a copy of the demonstration office, and what the file then holds set beside
-// what the clerk was promised.
+// The program's commands against the tests' own account of the billing rules: the office's cases and
+// random clerks' histories of an apartment, each carried out by the lease, bill, Collect Rent, Charge
+// Ahead, rent adjustment and charge run commands on a copy of the demonstration office, and what the
+// file then holds set beside what the clerk was promised.
 //
 // VELLORAN_BILLING_SEED and VELLORAN_BILLING_HISTORIES run other histories, as in tst_billingrule.
 
@@ -19,8 +19,38 @@ class TestBillingCommands : public QObject
     Q_OBJECT
 
 private slots:
+    void cleanup() { Today::reset(); }
+    void officeCases_data();
+    void officeCases();
     void randomClerksThroughTheCommands();
 };
+
+// The demonstration leases would be charged through every run of the histories' years: they end first.
+static const QStringList quietOffice{QStringLiteral("delete from agreements"),
+                                     QStringLiteral("update apartments set agreeid = -1"),
+                                     QStringLiteral("update recur set completed = 1")};
+
+void TestBillingCommands::officeCases_data()
+{
+    officeCaseRows();
+}
+
+void TestBillingCommands::officeCases()
+{
+    QFETCH(QList<ClerkAct>, acts);
+    QFETCH(int, line);
+    QFETCH(QStringList, charges);
+    QFETCH(QList<bool>, asked);
+
+    TestHub office(quietOffice);
+    QVERIFY(office.opened);
+    BillingCommands commands;
+    for (const ClerkAct &act : acts)
+        QVERIFY2(commands.apply(act), qPrintable(commands.failure()));
+    QCOMPARE(Clerk::withoutForgivenAmounts(Clerk::chargesOf(commands.outcome(), line)),
+             Clerk::withoutForgivenAmounts(charges));
+    QCOMPARE(commands.outcome().asked, asked);
+}
 
 namespace {
 // The file keeps no amount of a forgiven charge: both accounts are read without it.
@@ -36,9 +66,7 @@ ClerkOutcome withoutForgivenAmounts(ClerkOutcome outcome)
 
 void TestBillingCommands::randomClerksThroughTheCommands()
 {
-    // The demonstration leases would be charged through every run of the histories' years: they end first.
-    TestHub office({QStringLiteral("delete from agreements"), QStringLiteral("update apartments set agreeid = -1"),
-                    QStringLiteral("update recur set completed = 1")});
+    TestHub office(quietOffice);
     QVERIFY(office.opened);
     const int histories = qEnvironmentVariableIntValue("VELLORAN_BILLING_HISTORIES") > 0
                               ? qEnvironmentVariableIntValue("VELLORAN_BILLING_HISTORIES") : 250;

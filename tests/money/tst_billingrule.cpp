@@ -53,10 +53,12 @@ QStringList breaches(const BillingReplay &program, const QDate &lastDay)
                              .arg(line.id).arg(c.due.toString(Qt::ISODate));
         }
     }
-    // Every day the lease in force has held up to today is paid for in rent, or was told.
+    // Every day the lease in force has held up to today, before any end the clerk gave its rent, is paid
+    // for in rent, or was told.
     if (const BillingRule::Lease *lease = rule.leaseInForce()) {
         const QList<BillingRule::Told> told = rule.told(lease->id);
-        for (QDate day = lease->firstPay; day <= qMin(lease->end, lastDay); day = day.addDays(1)) {
+        const QDate last = lease->rentEnd.isValid() ? qMin(lease->end, lease->rentEnd.addDays(-1)) : lease->end;
+        for (QDate day = lease->firstPay; day <= qMin(last, lastDay); day = day.addDays(1)) {
             const bool charged = std::any_of(facts.charges.begin(), facts.charges.end(), [&](const BillingRule::Charge &c) {
                 return c.line == BillingRule::RentLine && c.tenant == lease->tenant && c.due <= day && day <= c.lastDay;
             });
@@ -87,12 +89,13 @@ void TestBillingRule::clerksCases()
     QFETCH(QStringList, charges);
     QFETCH(QList<bool>, asked);
 
-    const ClerkOutcome program = BillingReplay::replay(acts);
-    QCOMPARE(chargesOf(program, line), charges);
-    QCOMPARE(program.asked, asked);
+    // The account first: where only the program fails a case, the case itself holds.
     const ClerkOutcome oracle = BillingOracle::replay(acts);
     QCOMPARE(chargesOf(oracle, line), charges);
     QCOMPARE(oracle.asked, asked);
+    const ClerkOutcome program = BillingReplay::replay(acts);
+    QCOMPARE(chargesOf(program, line), charges);
+    QCOMPARE(program.asked, asked);
 }
 
 // At a turnover the newcomer is told of the leaver's charges on his days; each bill shows its next date.

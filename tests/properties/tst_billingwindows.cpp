@@ -75,13 +75,7 @@ void TestBillingWindows::officeCases()
     ClerkOutcome program;
     const QStringList found = windowsAgainstOracle(acts, office.hub, &program);
     QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
-    QStringList shown = Clerk::chargesOf(program, line);
-    // A forgiven charge is read back without its amount.
-    for (QString &charge : shown)
-        charge.replace(QLatin1String(" 0 forgiven"), QLatin1String(" forgiven"));
-    for (QString &charge : charges)
-        charge.replace(QRegularExpression(QStringLiteral(" \\d+ forgiven")), QStringLiteral(" forgiven"));
-    QCOMPARE(shown, charges);
+    QCOMPARE(Clerk::withoutForgivenAmounts(Clerk::chargesOf(program, line)), Clerk::withoutForgivenAmounts(charges));
     QCOMPARE(program.asked, asked);
 }
 

@@ -64,6 +64,19 @@ int BillingCommands::chargeOf(const ClerkAct &act) const
     return query.next() ? query.value(0).toInt() : -1;
 }
 
+int BillingCommands::billOf(int line) const
+{
+    QSqlQuery query = line == 0
+        ? run(QStringLiteral("select r.recid from recur r join apartments a on a.agreeid = r.rid where a.apid = ? and "
+                             "r.leaserent = 1"),
+              {m_apid})
+        : run(QStringLiteral("select r.recid from recur r join apartments a on a.apid = r.apid left join agreements g "
+                             "on g.rid = a.agreeid where r.apid = ? and r.line = ? and r.deletedon is null order by "
+                             "iif(r.tid = g.tid, 0, 1), r.recid desc"),
+              {m_apid, m_lineBills.value(line)});
+    return query.next() ? query.value(0).toInt() : -1;
+}
+
 bool BillingCommands::apply(const ClerkAct &act)
 {
     Today::set(act.today);
@@ -109,9 +122,19 @@ bool BillingCommands::apply(const ClerkAct &act)
     }
     case ClerkAct::EditLine: {
         result = LeaseWrite::postDue(m_apid);
-        const int recid = m_lineBills.value(act.line);
-        run(QStringLiteral("update recur set amount = ?, freq = ?, startdate = ?, enddate = ? where recid = ?"),
-            {double(act.cents) / 100.0, act.freq, act.start, act.end, recid});
+        const int recid = billOf(act.line);
+        // The editor writes back what it shows: a start or an end left alone stays as the row shows it.
+        QString fields = QStringLiteral("amount = ?, freq = ?");
+        QVariantList values{double(act.cents) / 100.0, act.freq};
+        if (act.start.isValid()) {
+            fields += QStringLiteral(", startdate = ?");
+            values << act.start;
+        }
+        if (!act.endKept) {
+            fields += QStringLiteral(", enddate = ?");
+            values << act.end;
+        }
+        run(QStringLiteral("update recur set %1 where recid = ?").arg(fields), values << recid);
         if (result.ok())
             result = LeaseWrite::billSaved(recid, false);
         break;

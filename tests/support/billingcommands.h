@@ -25,6 +25,10 @@ public:
 protected:
     // The posted charge the act names, or -1.
     int chargeOf(const ClerkAct &act) const;
+    // The bill the clerk opens to edit a line: the rent's of the lease in force, else the line's bill
+    // of the tenant of the lease in force (a newcomer who took it over has one of his own), else the
+    // line's latest bill.
+    int billOf(int line) const;
 
     int m_apid = 0;
     QList<int> m_tenants; // tenants 1, 2, 3

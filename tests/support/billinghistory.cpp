@@ -20,10 +20,98 @@ QList<ClerkAct> randomClerkHistory(quint32 seed)
     int tenant = between(1, 3);
     int lines = 0;
     const int length = between(6, 22);
+    const auto take = [&](ClerkAct act) {
+        act.today = today;
+        acts.append(act);
+        program.apply(act);
+    };
+    const auto takePlain = [&](ClerkAct::Kind kind) {
+        ClerkAct act;
+        act.kind = kind;
+        take(act);
+    };
+    // The bill of `id` opened in the editor as the row shows it: an OK now changes nothing.
+    const auto opened = [&](int id) {
+        const BillingRule rule(program.facts());
+        const BillingRule::Lease *inForce = rule.leaseInForce();
+        ClerkAct act;
+        act.kind = ClerkAct::EditLine;
+        act.line = id;
+        act.endKept = true;
+        if (id == BillingRule::RentLine) {
+            act.cents = inForce->cents;
+            act.freq = inForce->freq;
+            act.end = inForce->rentEnd.isValid() ? inForce->rentEnd : inForce->end;
+        } else {
+            const BillingRule::Line *line = rule.line(id);
+            act.cents = line->cents;
+            act.freq = line->freq;
+            act.start = line->start;
+            act.end = line->clerkEnd.isValid() ? line->clerkEnd : inForce->end;
+        }
+        return act;
+    };
+    // The lease in force deleted and saved again, for its tenant or a newcomer.
+    const auto renew = [&](bool newcomer) {
+        const BillingRule::Lease old = *BillingRule(program.facts()).leaseInForce();
+        takePlain(ClerkAct::DeleteLease);
+        ClerkAct lease;
+        lease.kind = ClerkAct::SaveLease;
+        tenant = newcomer ? 1 + (old.tenant + between(0, 1)) % 3 : old.tenant;
+        lease.tenant = tenant;
+        lease.firstPay = newcomer ? today.addDays(between(-60, 30)) : chance(70) ? old.end.addDays(1) : old.firstPay;
+        lease.end = lease.firstPay.addMonths(between(6, 24)).addDays(-1);
+        lease.cents = old.cents + 100 * between(0, 10) * 10;
+        lease.freq = chance(80) ? old.freq : frequency();
+        lease.yes = chance(50);
+        take(lease);
+    };
     for (int i = 0; i < length; ++i) {
         today = today.addDays(chance(20) ? 0 : between(1, chance(70) ? 45 : 240));
         const BillingRule rule(program.facts());
         const BillingRule::Lease *inForce = rule.leaseInForce();
+        if (inForce && chance(8)) {
+            if (chance(40)) {
+                // The rent's bill ended before the lease's end, and the lease perhaps renewed.
+                ClerkAct ended = opened(BillingRule::RentLine);
+                ended.endKept = false;
+                ended.end = std::max(inForce->firstPay.addDays(1), today.addDays(between(-20, 150)));
+                if (ended.end >= inForce->end)
+                    continue;
+                take(ended);
+                if (chance(50))
+                    renew(false);
+            } else {
+                // A bill of the lease that follows opened and saved with its end as shown.
+                renew(chance(40));
+                if (chance(50)) {
+                    today = today.addDays(between(1, 40));
+                    takePlain(ClerkAct::Run);
+                }
+                const BillingRule renewed(program.facts());
+                // A deleted bill is in no list: the clerk cannot open it.
+                QList<int> held;
+                for (int id : renewed.linesOf(*renewed.leaseInForce())) {
+                    if (id != BillingRule::RentLine && !renewed.line(id)->deletedOn.isValid())
+                        held << id;
+                }
+                const int id = held.isEmpty() ? BillingRule::RentLine : held.at(between(0, int(held.size()) - 1));
+                ClerkAct edit = opened(id);
+                switch (between(0, 4)) {
+                case 0:
+                case 1: edit.cents += 100 * between(1, 10) * 5; break;
+                case 2: break;
+                case 3: edit.start = edit.start.isValid() ? edit.start.addDays(between(-60, 60)) : edit.start; break;
+                default: edit.freq = frequency(); break;
+                }
+                take(edit);
+            }
+            if (chance(60)) {
+                today = today.addDays(between(20, 120));
+                takePlain(ClerkAct::Run);
+            }
+            continue;
+        }
         ClerkAct act;
         act.today = today;
         const int roll = between(0, 99);
@@ -48,22 +136,24 @@ QList<ClerkAct> randomClerkHistory(quint32 seed)
             act.end = inForce && chance(50) ? inForce->end : act.start.addMonths(between(1, 24));
             ++lines;
         } else if (inForce && lines > 0 && roll < 45) {
-            const BillingRule::Line *line = rule.line(between(1, lines));
-            if (line->deletedOn.isValid())
+            const int id = chance(85) ? between(1, lines) : BillingRule::RentLine;
+            if (id != BillingRule::RentLine && rule.line(id)->deletedOn.isValid())
                 continue;
-            act.kind = ClerkAct::EditLine;
-            act.line = line->id;
-            act.cents = line->cents;
-            act.freq = line->freq;
-            act.start = line->start;
-            act.end = line->clerkEnd.isValid() ? line->clerkEnd : inForce->end;
+            act = opened(id);
+            act.today = today;
+            act.endKept = chance(25);
             switch (between(0, 4)) {
-            case 0: act.start = act.start.addDays(between(-120, 120)); break;
-            case 1: act.end = act.end.addDays(between(-200, 200)); break;
-            case 2: act.cents = 100 * between(1, 20) * 5; break;
+            case 0: act.start = act.start.isValid() ? act.start.addDays(between(-120, 120)) : act.start; break;
+            case 1: act.end = act.end.addDays(between(-200, 200)); act.endKept = false; break;
+            case 2: act.cents = id ? 100 * between(1, 20) * 5 : act.cents + 100 * between(-5, 10) * 10; break;
             case 3: act.freq = frequency(); break;
-            default: act.end = today.addDays(between(-10, 30)); break;
+            default: act.end = today.addDays(between(-10, 30)); act.endKept = false; break;
             }
+            // The rent's bill starts on the lease's first payment date: an end before it is refused.
+            if (!id)
+                act.end = std::max(act.end, inForce->firstPay.addDays(1));
+            if (act.cents <= 0)
+                continue;
         } else if (lines > 0 && roll < 52) {
             act.kind = ClerkAct::DeleteLine;
             act.line = between(1, lines);
@@ -84,7 +174,13 @@ QList<ClerkAct> randomClerkHistory(quint32 seed)
         } else if (inForce && roll < 76) {
             act.kind = ClerkAct::AdjustRent;
             act.cents = inForce->cents + 100 * between(-5, 10) * 10;
-            if (act.cents <= 0)
+            // The dialog changes no rent by nothing, nor a rent bill that has charged all it will: the clerk
+            // has done nothing there.
+            const QList<BillingRule::Row> rows = rule.rows();
+            const bool running = std::any_of(rows.begin(), rows.end(), [&](const BillingRule::Row &row) {
+                return row.line == BillingRule::RentLine && row.tenant == inForce->tenant && !row.completed;
+            });
+            if (act.cents <= 0 || act.cents == inForce->cents || !running)
                 continue;
         } else {
             act.kind = ClerkAct::Run;
@@ -150,6 +246,13 @@ ClerkAct line(ClerkAct::Kind kind, const char *today, int tenantOrLine, qint64 c
     return act;
 }
 
+ClerkAct kept(const char *today, int line, qint64 cents, const char *start)
+{
+    ClerkAct act = Clerk::line(ClerkAct::EditLine, today, line, cents, start, nullptr);
+    act.endKept = true;
+    return act;
+}
+
 ClerkAct plain(ClerkAct::Kind kind, const char *today, int line)
 {
     ClerkAct act;
@@ -186,6 +289,13 @@ QStringList monthly(int tenant, const QDate &first, int months, qint64 cents)
     for (int i = 0; i < months; ++i)
         shown << QStringLiteral("%1 %2 %3").arg(tenant).arg(first.addMonths(i).toString(Qt::ISODate)).arg(cents);
     return shown;
+}
+
+QStringList withoutForgivenAmounts(QStringList charges)
+{
+    for (QString &charge : charges)
+        charge.replace(QRegularExpression(QStringLiteral(" \\d+ forgiven")), QStringLiteral(" forgiven"));
+    return charges;
 }
 
 } // namespace Clerk
@@ -331,6 +441,32 @@ QList<ClerkCase> officeCases()
                    line(ClerkAct::EditLine, "2027-03-10", 1, 4500, "2026-12-01", "2027-03-15"),
                    plain(ClerkAct::Run, "2027-08-01")},
                   1, monthly(2, d("2026-12-01"), 4, 4500), {false, true}});
+    const QList<ClerkAct> renewed{lease("2027-12-20", 3, 125000, 3, "2027-01-01", "2027-12-31"),
+                   line(ClerkAct::AddLine, "2027-12-20", 3, 4500, "2027-01-01", "2027-12-31"),
+                   plain(ClerkAct::DeleteLease, "2027-12-20"),
+                   lease("2027-12-20", 3, 130000, 3, "2028-01-01", "2028-12-31"), plain(ClerkAct::Run, "2028-01-10")};
+    cases.append({"a price change after a renewal keeps the line running",
+                  renewed + QList<ClerkAct>{kept("2028-01-10", 1, 5000, "2027-01-01"), plain(ClerkAct::Run, "2028-02-10"),
+                                            plain(ClerkAct::Run, "2028-03-10")},
+                  1, monthly(3, d("2027-01-01"), 13, 4500) + monthly(3, d("2028-02-01"), 2, 5000), {false, false}});
+    const QList<ClerkAct> rentEnded{lease("2027-01-05", 3, 125000, 3, "2027-01-01", "2027-12-31"),
+                   line(ClerkAct::EditLine, "2027-03-10", 0, 125000, nullptr, "2027-05-31"),
+                   plain(ClerkAct::Run, "2027-06-10")};
+    cases.append({"an end typed on the rent bill stops the rent",
+                  rentEnded + QList<ClerkAct>{plain(ClerkAct::Run, "2027-09-10")},
+                  0, monthly(3, d("2027-01-01"), 5, 125000), {false}});
+    cases.append({"a rent ended is not asked about and the next lease runs its rent to its end",
+                  rentEnded + QList<ClerkAct>{plain(ClerkAct::DeleteLease, "2027-12-20"),
+                                              lease("2027-12-20", 3, 130000, 3, "2028-01-01", "2028-12-31", true),
+                                              plain(ClerkAct::Run, "2028-03-10")},
+                  0, monthly(3, d("2027-01-01"), 5, 125000) + monthly(3, d("2028-01-01"), 3, 130000), {false, false}});
+    cases.append({"an OK with nothing changed after a turnover changes nothing",
+                  {lease("2027-01-05", 1, 115000, 3, "2027-01-01", "2027-12-31"),
+                   line(ClerkAct::AddLine, "2027-01-05", 1, 4500, "2027-01-01", "2027-12-31"),
+                   plain(ClerkAct::DeleteLease, "2027-04-10"),
+                   lease("2027-04-10", 2, 120000, 3, "2027-05-01", "2028-04-30"), plain(ClerkAct::Run, "2027-06-10"),
+                   kept("2027-06-10", 1, 4500, "2027-01-01"), plain(ClerkAct::Run, "2028-02-10")},
+                  1, monthly(1, d("2027-01-01"), 4, 4500) + monthly(2, d("2027-05-01"), 10, 4500), {false, false}});
     return cases;
 }
 

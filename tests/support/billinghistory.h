@@ -9,8 +9,9 @@
 Q_DECLARE_METATYPE(QList<ClerkAct>)
 
 // One random clerk's history of an apartment, seeded so that a failure can be run again alone: leases
-// saved and deleted, bills added, edited and deleted, charges forgiven, Charge Ahead, rent adjusted and
-// runs, on days that never go back.
+// saved and deleted, bills added, edited (the rent's bill too; an end typed, or left as the bill shows
+// it, often just after the lease was renewed or a newcomer took the bill over) and deleted, charges
+// forgiven, Charge Ahead, rent adjusted and runs, on days that never go back.
 QList<ClerkAct> randomClerkHistory(quint32 seed);
 
 // Where one account's charges or questions differ from another's, each difference a line.
@@ -39,11 +40,15 @@ namespace Clerk {
 QDate d(const char *iso);
 ClerkAct lease(const char *today, int tenant, qint64 cents, int freq, const char *first, const char *end, bool yes = false);
 ClerkAct line(ClerkAct::Kind kind, const char *today, int tenantOrLine, qint64 cents, const char *start, const char *end);
+// The line's bill saved with the end it shows left alone: `cents` monthly from `start`.
+ClerkAct kept(const char *today, int line, qint64 cents, const char *start);
 ClerkAct plain(ClerkAct::Kind kind, const char *today, int line = 0);
 ClerkAct forgive(const char *today, int tenant, int line, const char *due);
 // The charges of one line as "tenant due cents", forgiven ones marked, in order of due date.
 QStringList chargesOf(const ClerkOutcome &outcome, int line);
 QStringList monthly(int tenant, const QDate &first, int months, qint64 cents);
+// Charges as chargesOf shows them, a forgiven one without its amount, which the file no longer holds.
+QStringList withoutForgivenAmounts(QStringList charges);
 } // namespace Clerk
 
 #endif // BILLINGHISTORY_H

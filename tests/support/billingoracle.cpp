@@ -326,7 +326,9 @@ private:
             lease->cents = act.cents;
             lease->freq = act.freq;
             lease->rentAnchor = act.start.isValid() && act.start > lease->firstPay ? act.start : lease->firstPay;
-            lease->rentEnd = act.end == lease->end ? QDate() : act.end;
+            const QDate shown = lease->rentEnd.isValid() ? lease->rentEnd : lease->end;
+            if (!act.endKept && act.end != shown)
+                lease->rentEnd = act.end == lease->end ? QDate() : act.end;
             return;
         }
         if (act.line < 1 || act.line > m_lines.size() || m_lines.at(act.line - 1).deletedOn.isValid())
@@ -335,7 +337,10 @@ private:
         line.cents = act.cents;
         line.freq = act.freq;
         line.start = act.start;
-        line.ownEnd = endOfItsOwn(act.end);
+        const Lease *lease = inForce();
+        const QDate shown = line.ownEnd.isValid() || !lease ? line.ownEnd : lease->end;
+        if (!act.endKept && act.end != shown)
+            line.ownEnd = endOfItsOwn(act.end);
     }
 
     Covered &covered(int tenant, int line) { return m_covered[qMakePair(tenant, line)]; }

@@ -15,8 +15,10 @@
 //     > Editing or deleting the rent's bill (line 0) acts on the rent of the lease in force (with none
 //       in force, of the lease saved last): amount and frequency become its terms for periods not yet
 //       charged, a start later than the first payment date becomes its anchor (an earlier one is the
-//       first payment date, rule 2), an end other than the lease's is the clerk's end of that rent, a
-//       deletion stops that rent as rule 5 stops a line. A later lease brings rent terms of its own.
+//       first payment date, rule 2), an end typed other than the one its bill shows is the clerk's end
+//       of that rent (the lease's own end: it runs to the lease's end again), a deletion stops that rent
+//       as rule 5 stops a line. A later lease brings rent terms of its own, to its own end; the question
+//       about an earlier lease offers no rent period due on or after the clerk's end of that rent.
 //  2. Leases hold the apartment from the first payment date to the end, both included; days before
 //     the first payment date are never charged.
 //  3. Schedules. The k-th due date is the anchor stepped k periods at once (a day the month lacks is
@@ -41,6 +43,9 @@
 //  5. The clerk's acts on a line hold for every tenant. A line's end bounds due dates: an end typed
 //     equal to the end of the lease in force runs with the lease (the line has no end of its own), any
 //     other end is the clerk's. A line deleted charges nothing due after the day it was deleted.
+//     > Only an end typed counts: the bill shows the line's own end, or else the end of the lease in
+//       force, and an end saved as it was shown leaves the line as it was (its own end, or running with
+//       each lease), however the leases changed since it was typed.
 //     > A deletion is a dated fact like an end: a lease dated back and saved later owes what fell due
 //       up to that day. The start, end, amount and frequency are read as they stand at each posting,
 //       so an earlier start charges the uncovered days it adds, a later end resumes the bill, a new

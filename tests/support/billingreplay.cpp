@@ -60,11 +60,18 @@ void BillingReplay::apply(const ClerkAct &act)
         break;
     }
     case ClerkAct::EditLine:
-        if (line) {
+        // An end saved as the bill showed it was not typed: the line keeps the end it had.
+        if (act.line == BillingRule::RentLine && inForce) {
+            inForce->cents = act.cents;
+            inForce->freq = act.freq;
+            if (!act.endKept && act.end != (inForce->rentEnd.isValid() ? inForce->rentEnd : leaseEnd))
+                inForce->rentEnd = BillingRule::clerksEnd(act.end, leaseEnd);
+        } else if (line) {
             line->cents = act.cents;
             line->freq = act.freq;
             line->start = act.start;
-            line->clerkEnd = BillingRule::clerksEnd(act.end, leaseEnd);
+            if (!act.endKept && act.end != (line->clerkEnd.isValid() || !inForce ? line->clerkEnd : leaseEnd))
+                line->clerkEnd = BillingRule::clerksEnd(act.end, leaseEnd);
         }
         break;
     case ClerkAct::DeleteLine:

@@ -23,8 +23,9 @@ QString ClerkAct::toString() const
         return text + QStringLiteral(" tenant %1, %2 every %3, %4..%5")
                           .arg(tenant).arg(cents).arg(freq).arg(day(start), day(end));
     case EditLine:
-        return text + QStringLiteral(" line %1, %2 every %3, %4..%5")
-                          .arg(line).arg(cents).arg(freq).arg(day(start), day(end));
+        return text + QStringLiteral(" line %1, %2 every %3, %4..%5%6")
+                          .arg(line).arg(cents).arg(freq).arg(day(start), day(end))
+                          .arg(endKept ? QStringLiteral(" (end kept)") : QString());
     case DeleteLine:
         return text + QStringLiteral(" line %1").arg(line);
     case Forgive:

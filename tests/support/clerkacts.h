@@ -32,8 +32,11 @@ struct ClerkAct
         // force runs with the lease.
         AddLine,
         // The line's bill edited: `start`, `end`, `cents` and `freq` are what the editor holds when he
-        // saves it (the values he did not change included). An end equal to the end of the lease in
-        // force runs with the lease.
+        // saves it (the values he did not change included). An end typed equal to the end of the lease
+        // in force runs with the lease. With `endKept` he left the End Date as the row showed it (`end`
+        // then only says what it showed): the line keeps the end it had. Line 0 is the rent's bill of the
+        // lease in force: its amount and frequency become that lease's rent, an end typed other than
+        // the lease's stops that lease's rent, and an invalid `start` is the start left as shown.
         EditLine,
         // The line's bill deleted.
         DeleteLine,
@@ -57,6 +60,7 @@ struct ClerkAct
     QDate start;
     QDate end;
     bool yes = false;
+    bool endKept = false;
     int periods = 0;
     QDate due;
 

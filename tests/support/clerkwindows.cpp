@@ -11,6 +11,7 @@
 #include "tenants/adjustrentdialog.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
 
@@ -75,8 +76,9 @@ void ClerkWindows::showApartment(int tenant)
     pick(child<QTableView>(m_page.get(), "tableView"), 0, m_apid, 4);
 }
 
-// The recurring bill editor, new (`recid` 0) or of the bill, filled with the act's terms.
-bool ClerkWindows::billEditor(const ClerkAct &act, int recid)
+// The recurring bill editor, new (`recid` 0) or of the bill, filled with the act's terms; a start the
+// act leaves invalid and an end it keeps are left as the editor shows them, the end shown put in `shownEnd`.
+bool ClerkWindows::billEditor(const ClerkAct &act, int recid, QDate *shownEnd)
 {
     if (recid > 0)
         pick(child<QTableView>(m_page.get(), "tableView_2"), 0, recid, 1);
@@ -88,8 +90,12 @@ bool ClerkWindows::billEditor(const ClerkAct &act, int recid)
             child<QComboBox>(editor, "type")->setCurrentText(QLatin1String(types[m_lineBills.size() % 4]));
         LeaseDriver::retype(editor, "amount", LeaseDriver::money(act.cents));
         choose(editor, "freq", act.freq);
-        LeaseDriver::retype(editor, "startDate", ShortDate::toText(act.start));
-        LeaseDriver::retype(editor, "endDate", ShortDate::toText(act.end));
+        if (act.start.isValid())
+            LeaseDriver::retype(editor, "startDate", ShortDate::toText(act.start));
+        if (shownEnd)
+            *shownEnd = ShortDate::fromText(child<QLineEdit>(editor, "endDate")->text());
+        if (!act.endKept)
+            LeaseDriver::retype(editor, "endDate", ShortDate::toText(act.end));
     });
     clickButton(m_page.get(), recid > 0 ? "pushButton_6" : "pushButton_5");
     return driver.handled == 1 && driver.stayedOpen == 0;
@@ -154,12 +160,15 @@ bool ClerkWindows::apply(const ClerkAct &act)
     }
     case ClerkAct::EditLine: {
         showApartment(0);
-        const bool saved = billEditor(act, line);
+        const int recid = billOf(act.line);
+        QDate shownEnd;
+        const bool saved = recid > 0 && billEditor(act, recid, &shownEnd);
+        // The row shows what the clerk typed, or the end it showed where he left it.
         QSqlQuery bill(QSqlDatabase::database());
-        bill.exec(QStringLiteral("select amount, freq, startdate, enddate from recur where recid = %1").arg(line));
+        bill.exec(QStringLiteral("select amount, freq, startdate, enddate from recur where recid = %1").arg(recid));
         if (!saved || !bill.next() || qRound64(bill.value(0).toDouble() * 100) != act.cents
-            || bill.value(1).toInt() != act.freq || bill.value(2).toDate() != act.start
-            || bill.value(3).toDate() != act.end)
+            || bill.value(1).toInt() != act.freq || (act.start.isValid() && bill.value(2).toDate() != act.start)
+            || bill.value(3).toDate() != (act.endKept ? shownEnd : act.end))
             return fail(act, QStringLiteral("the bill editor did not save the bill as typed"));
         break;
     }

@@ -3,6 +3,8 @@
 
 #include "billingcommands.h"
 
+#include <QDate>
+
 #include <memory>
 
 class ApartmentsForm;
@@ -25,7 +27,7 @@ private:
     bool fail(const ClerkAct &act, const QString &what);
     // The apartment made current on the page, with the act's tenant as the apartment's tenant.
     void showApartment(int tenant);
-    bool billEditor(const ClerkAct &act, int recid);
+    bool billEditor(const ClerkAct &act, int recid, QDate *shownEnd = nullptr);
 
     XDataSource *m_hub;
     std::unique_ptr<ApartmentsForm> m_page;
