@@ -269,6 +269,25 @@ BillingRule::Walk BillingRule::walk(const Lease &lease, int lineId, const QList<
 
 QList<BillingRule::Charge> BillingRule::due(const QDate &today) const
 {
+    // Days agreed to, once charged, are the tenant's own: past them the lease's schedule goes on, and may
+    // fall due in the same posting. What is due is so what remains when posting finds nothing more.
+    QList<Charge> posting = dueOnce(today);
+    if (m_facts.agreed.isEmpty() || posting.isEmpty())
+        return posting;
+    BillingRule after(m_facts);
+    after.m_facts.charges += posting;
+    for (int round = 0; round < 1000; ++round) {
+        const QList<Charge> more = after.dueOnce(today);
+        if (more.isEmpty())
+            break;
+        after.m_facts.charges += more;
+        posting += more;
+    }
+    return posting;
+}
+
+QList<BillingRule::Charge> BillingRule::dueOnce(const QDate &today) const
+{
     QList<Charge> posting;
     const Lease *inForce = leaseInForce();
     QList<int> lines;

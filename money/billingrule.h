@@ -190,6 +190,8 @@ private:
     Walk walk(const Lease &lease, int line, const QList<Span> &covered, const QDate &today, int ahead) const;
     QList<Span> covered(int tenant, int line, bool withAgreed) const;
     QDate anchor(const Lease &lease, int line) const;
+    // What one pass over the lines finds due.
+    QList<Charge> dueOnce(const QDate &today) const;
     // The clerk's end of the line: no due date on or after it is charged.
     QDate lineStop(int line) const;
     bool agreedStands(const Agreed &agreed, const QList<Span> &covered) const;
