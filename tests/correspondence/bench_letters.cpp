@@ -90,13 +90,7 @@ int measureFloor(const QString &file, bool half)
             std::fprintf(stderr, "%s\n", qPrintable(sql));
             return 2;
         }
-        const int columns = query.record().count();
-        int rows = 0;
-        while (query.next()) {
-            for (int column = 0; column < columns; ++column)
-                query.value(column);
-            ++rows;
-        }
+        const int rows = readEveryValue(query);
         if (tenants == 0)
             tenants = rows;
     }

@@ -74,13 +74,7 @@ int measureStatement()
         std::fprintf(stderr, "%s\n", qPrintable(query.lastError().text()));
         return 2;
     }
-    const int columns = query.record().count();
-    int rows = 0;
-    while (query.next()) {
-        for (int column = 0; column < columns; ++column)
-            query.value(column);
-        ++rows;
-    }
+    const int rows = readEveryValue(query);
     printFigures(rows, timer.nsecsElapsed(), start);
     return 0;
 }

@@ -90,13 +90,7 @@ int measureRaw(const QString &file)
         std::fprintf(stderr, "%s\n", qPrintable(query.lastError().text()));
         return 2;
     }
-    const int columns = query.record().count();
-    int rows = 0;
-    while (query.next()) {
-        for (int column = 0; column < columns; ++column)
-            query.value(column);
-        ++rows;
-    }
+    const int rows = readEveryValue(query);
     printFigures(rows, timer, start);
     return 0;
 }

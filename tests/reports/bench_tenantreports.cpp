@@ -51,13 +51,7 @@ double timed(const QString &sql, int &rows)
         rows = -1;
         return 0;
     }
-    const int columns = query.record().count();
-    rows = 0;
-    while (query.next()) {
-        for (int column = 0; column < columns; ++column)
-            query.value(column);
-        ++rows;
-    }
+    rows = readEveryValue(query);
     return timer.nsecsElapsed() / 1e6;
 }
 

@@ -6,6 +6,9 @@
 
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QVariant>
 #include <QString>
 
 #include <sys/resource.h>
@@ -23,6 +26,19 @@ inline bool openDatabase(const QString &file, const QString &connection = QLatin
         return false;
     }
     return true;
+}
+
+// Every value of every row the query gives, as a report or a merge reads them; the rows read.
+inline int readEveryValue(QSqlQuery &query)
+{
+    const int columns = query.record().count();
+    int rows = 0;
+    while (query.next()) {
+        for (int column = 0; column < columns; ++column)
+            query.value(column);
+        ++rows;
+    }
+    return rows;
 }
 
 inline struct rusage usage()
