@@ -170,7 +170,7 @@ void LeaseDays::billAdded(int apid, int tid, qint64 cents, int freq, const QDate
 }
 
 void LeaseDays::billEdited(int apid, int recid, qint64 cents, int freq, const QDate &start, const QDate &end,
-                           const QDate &today)
+                           const QDate &today, bool endKept)
 {
     ClerkAct act;
     act.kind = ClerkAct::EditLine;
@@ -180,6 +180,7 @@ void LeaseDays::billEdited(int apid, int recid, qint64 cents, int freq, const QD
     act.freq = freq;
     act.start = start;
     act.end = end;
+    act.endKept = endKept;
     add(apid, act);
 }
 

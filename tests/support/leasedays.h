@@ -40,8 +40,9 @@ public:
     // Bill `recid` added for the apartment's tenant `tid`, or edited: what its editor held when saved.
     void billAdded(int apid, int tid, qint64 cents, int freq, const QDate &start, const QDate &end, int recid,
                    const QDate &today);
+    // `endKept`: the clerk left the end as the editor showed it.
     void billEdited(int apid, int recid, qint64 cents, int freq, const QDate &start, const QDate &end,
-                    const QDate &today);
+                    const QDate &today, bool endKept = false);
     // The charge of bill `recid` due on `due` deleted in Collect Rent.
     void forgiven(int apid, int tid, int recid, const QDate &due, const QDate &today);
     void chargeRun(const QDate &today);

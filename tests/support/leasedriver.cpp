@@ -219,7 +219,7 @@ bool LeaseDriver::startBill(ApartmentsForm &form, int apid, int recid, const QDa
     if (bill.isEmpty())
         return false;
     days.billEdited(apid, recid, qRound64(bill.value(0).toDouble() * 100), bill.value(1).toInt(), start,
-                    bill.value(3).toDate(), Today::date());
+                    bill.value(3).toDate(), Today::date(), true);
     return true;
 }
 
