@@ -7,6 +7,7 @@
 #include "datahub/today.h"
 #include "datahub/xdatasource.h"
 #include "money/billingstore.h"
+#include "money/moneycommand.h"
 
 #include <QDebug>
 #include <QException>
@@ -16,19 +17,6 @@
 #include <QSqlQuery>
 
 #include <optional>
-
-namespace {
-
-// The engine's words for a write that found no room: the system's "No space left on device" under its
-// I/O error, or its own "free disk space exhausted".
-bool diskFull(const QString &engine)
-{
-    return engine.contains(QLatin1String("No space left on device"), Qt::CaseInsensitive)
-           || engine.contains(QLatin1String("disk space exhausted"), Qt::CaseInsensitive)
-           || engine.contains(QLatin1String("disk full"), Qt::CaseInsensitive);
-}
-
-} // namespace
 
 QString ChargeRun::diskFullMessage()
 {
@@ -87,7 +75,7 @@ bool ChargeRun::run(QWidget *window, QSqlQuery *bills, const std::function<bool(
         bills->clear();
         transaction.rollback();
         over();
-        if (diskFull(QString::fromUtf8(e.what())))
+        if (MoneyCommand::diskFull(QString::fromUtf8(e.what())))
             MsgBox::information(window, diskFullMessage());
         else
             MsgBox::information(window, exceptionMessage.isEmpty() ? tr("Error processing charges. Exception occured")
@@ -99,7 +87,7 @@ bool ChargeRun::run(QWidget *window, QSqlQuery *bills, const std::function<bool(
     const bool committed = transaction.commit();
     over();
     const QSqlDriver *driver = QSqlDatabase::database().driver();
-    if (!committed && driver && diskFull(driver->lastError().text())) {
+    if (!committed && driver && MoneyCommand::diskFull(driver->lastError().text())) {
         MsgBox::information(window, diskFullMessage());
         return false;
     }

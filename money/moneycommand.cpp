@@ -6,6 +6,7 @@
 #include <QDebug>
 #include <QLocale>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QtGlobal>
 
@@ -53,7 +54,9 @@ MoneyCommand::Result MoneyCommand::run(const Messages &messages, const std::func
         qCDebug(velloranLog) << "Exception: " << stop.what();
         transaction.rollback();
         result.outcome = stop.isRefusal() ? Outcome::Refused : Outcome::Failed;
-        result.message = stop.message().isEmpty() ? messages.failed : stop.message();
+        result.message = diskFull(QString::fromUtf8(stop.what())) ? diskFullMessage()
+                         : stop.message().isEmpty()              ? messages.failed
+                                                                 : stop.message();
         return result;
     } catch (const QException &e) {
         qCDebug(velloranLog) << "Exception: " << e.what();
@@ -64,9 +67,24 @@ MoneyCommand::Result MoneyCommand::run(const Messages &messages, const std::func
     }
     if (!transaction.commit()) {
         result.outcome = Outcome::NotCommitted;
-        result.message = messages.notCommitted;
+        const QSqlDriver *driver = QSqlDatabase::database().driver();
+        result.message = driver && diskFull(driver->lastError().text()) ? diskFullMessage() : messages.notCommitted;
     }
     return result;
+}
+
+bool MoneyCommand::diskFull(const QString &engine)
+{
+    // The system's "No space left on device" under the engine's I/O error, or the engine's own words.
+    return engine.contains(QLatin1String("No space left on device"), Qt::CaseInsensitive)
+           || engine.contains(QLatin1String("disk space exhausted"), Qt::CaseInsensitive)
+           || engine.contains(QLatin1String("disk full"), Qt::CaseInsensitive);
+}
+
+QString MoneyCommand::diskFullMessage()
+{
+    return tr("The disk that holds the office's database is full, so nothing was saved. Make room on that disk, then "
+              "try again.");
 }
 
 namespace {

@@ -73,6 +73,10 @@ public:
     // Runs `work` inside one transaction and commits it when `work` returns; any exception from
     // `work` rolls everything back. `work` returns the key of what it created, or -1.
     static Result run(const Messages &messages, const std::function<int()> &work);
+    // Whether the engine's words `engine` say a write found the disk full; a command stopped so tells
+    // the clerk diskFullMessage() instead of its own failure.
+    static bool diskFull(const QString &engine);
+    static QString diskFullMessage();
 
     // A statement on the program's connection with its values bound in order; a refusal throws Stop
     // (with `message`, when given). The query is positioned before its first row.

@@ -271,20 +271,34 @@ QString TestChargeRuns::feeRows()
 void TestChargeRuns::fullDiskIsToldInTheClerksWords_data()
 {
     QTest::addColumn<QString>("trigger");
-    QTest::newRow("a write") << "create trigger disk_full for charges before insert as begin exception e_disk_full; end";
+    QTest::addColumn<bool>("lateFees");
+    QTest::newRow("a write") << "create trigger disk_full for charges before insert as begin exception e_disk_full; end"
+                             << false;
     QTest::newRow("the commit")
         << "create trigger disk_full on transaction commit as begin if (exists(select 1 from charges where "
-                    "recid = 9750)) then exception e_disk_full; end";
+                    "recid = 9750)) then exception e_disk_full; end"
+        << false;
+    QTest::newRow("a late fee's write")
+        << "create trigger disk_full for charges before insert as begin exception e_disk_full; end" << true;
 }
 
 void TestChargeRuns::fullDiskIsToldInTheClerksWords()
 {
     QFETCH(QString, trigger);
+    QFETCH(bool, lateFees);
     for (const char *sql : bills)
         QVERIFY(exec(sql));
     QVERIFY(exec("create exception e_disk_full 'I/O error during \"write\" operation for file \"/srv/office/DEMO.FDB\" "
                  "- Error while trying to write to file - No space left on device'"));
     QVERIFY(exec(trigger));
+    if (lateFees) {
+        MsgBox::setNextAnswer(QMessageBox::Yes);
+        office->window->processLateFees(9700);
+        QCOMPARE(MsgBox::shownTexts().last(), QString("The disk that holds the office's database is full, so nothing was "
+                                                      "saved. Make room on that disk, then try again."));
+        QCOMPARE(feeRows(), QString());
+        return;
+    }
     office->window->processRecurringCharges();
     QCOMPARE(MsgBox::shownTexts().last(), QString("The disk that holds the office's database is full, so no charges "
                                                   "were posted. Make room on that disk, then try again."));
