@@ -1228,6 +1228,8 @@ update charges c set c.lastday = dateadd(-1 day to dateadd(1 month to c.fordate)
 update recur r set r.rid = (select a.agreeid from apartments a join agreements g on g.rid = a.agreeid
   where a.apid = r.apid and g.tid = r.tid);
 update charges c set c.rid = (select r.rid from recur r where r.recid = c.recid) where c.recid is not null;
+-- A bill whose next date lies past its lease's end has charged all it will.
+update recur set completed = 1 where nextdate > enddate;
 -- Each bill's due dates count from its start, and what it dealt with before the books began (the days
 -- before its first charge here) is recorded as such.
 update recur set firstpay = startdate;

@@ -6,6 +6,8 @@
 #include "leasecase.h"
 #include "olderfile.h"
 
+#include "money/leasewrite.h"
+
 namespace {
 
 const int Juniper = 36;
@@ -45,6 +47,7 @@ private slots:
     void billShowsWhatItChargesAndKeepsWhatWasLeft_data();
     void billShowsWhatItChargesAndKeepsWhatWasLeft();
     void clerkIsToldWhatWasChargedAndWhatIsOwed();
+    void deliveredBillsShowWhatTheyCharge();
 
 private:
     // Every row of the tables a bill's save may touch, in key order.
@@ -472,6 +475,33 @@ void TestLeaseCases::clerkIsToldWhatWasChargedAndWhatIsOwed()
     QCOMPARE(MsgBox::shownTexts().filter(QStringLiteral("days this lease holds")),
              QStringList(told.arg(Rent, from, to, money(2300), money(0)) + QLatin1Char('\n')
                          + told.arg(Parking, from, to, money(90), money(90))));
+}
+
+// The delivered office's bills show what they charge: posting what is due on any apartment, on the day
+// the office opens, changes no bill.
+void TestLeaseCases::deliveredBillsShowWhatTheyCharge()
+{
+    const auto rows = [] {
+        QStringList shown;
+        QSqlQuery bills(QSqlDatabase::database());
+        bills.exec(QStringLiteral("select recid, nextdate, completed, enddate, amount, freq from recur order by recid"));
+        while (bills.next()) {
+            QStringList values;
+            for (int i = 0; i < 6; ++i)
+                values << bills.value(i).toString();
+            shown << values.join(QLatin1Char(' '));
+        }
+        return shown;
+    };
+    const QStringList before = rows();
+    QSqlQuery apartments(QSqlDatabase::database());
+    QVERIFY(apartments.exec(QStringLiteral("select apid from apartments")));
+    QList<int> keys;
+    while (apartments.next())
+        keys << apartments.value(0).toInt();
+    for (int apid : qAsConst(keys))
+        QVERIFY(LeaseWrite::postDue(apid).ok());
+    QCOMPARE(rows(), before);
 }
 
 VELLORAN_TEST_MAIN(TestLeaseCases)

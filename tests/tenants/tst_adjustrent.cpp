@@ -297,13 +297,14 @@ void TestAdjustRent::resultsAreRoundedToTheCentAndAsked_data()
 void TestAdjustRent::resultsAreRoundedToTheCentAndAsked()
 {
     QFETCH(int, answer);
-    QVERIFY(t->exec("update apartments set rent = 1325 where apid = 2"));
-    QVERIFY(t->exec("update recur set amount = 1325 where recid = 3"));
+    // Maple Court 103, whose lease runs into next year: its rent bill has periods left to charge.
+    QVERIFY(t->exec("update apartments set rent = 1325 where apid = 3"));
+    QVERIFY(t->exec("update recur set amount = 1325 where recid = 4"));
     AdjustRentDialog dialog(t->hub);
-    chooseScope(dialog, 3, 2);
+    chooseScope(dialog, 3, 3);
     child<QRadioButton>(&dialog, "applyBoth")->setChecked(true);
     QTest::keyClicks(child<QLineEdit>(&dialog, "percent"), "3.3");
-    const int bills = t->count("recur where apid = 2 and lower(type) = 'rent'");
+    const int bills = t->count("recur where apid = 3 and lower(type) = 'rent'");
     MsgBox::setNextAnswer(QMessageBox::StandardButton(answer));
     QCOMPARE(pressOk(&dialog), answer == QMessageBox::Yes);
     QCOMPARE(MsgBox::shownTexts(), QStringList(QStringLiteral("This will change the rent of 1 apartment(s) and the "
@@ -311,8 +312,8 @@ void TestAdjustRent::resultsAreRoundedToTheCentAndAsked()
                                                    .arg(bills)));
     // 1325 * 1.033 is 1368.725: the clerk must be able to pay it exactly.
     const double expected = answer == QMessageBox::Yes ? 1368.73 : 1325.0;
-    QCOMPARE(t->copy.scalar("select rent from apartments where apid = 2").toDouble(), expected);
-    QCOMPARE(t->copy.scalar("select amount from recur where recid = 3").toDouble(), expected);
+    QCOMPARE(t->copy.scalar("select rent from apartments where apid = 3").toDouble(), expected);
+    QCOMPARE(t->copy.scalar("select amount from recur where recid = 4").toDouble(), expected);
 }
 
 void TestAdjustRent::belowZeroIsRefused()
@@ -367,7 +368,8 @@ void TestAdjustRent::unreadableValueIsRefused()
 void TestAdjustRent::countsTheRunningRentOfCurrentLeasesAlone()
 {
     Today::set(QDate(2026, 12, 10));
-    const int running = t->count("apartments a join agreements g on g.rid = a.agreeid where g.leaseend >= '2026-12-10'");
+    // A lease ending this month has charged its last rent on the 1st: nothing of it is left to adjust.
+    const int running = t->count("apartments a join agreements g on g.rid = a.agreeid where g.leaseend >= '2027-01-01'");
     LeaseDays days;
     days.load();
     QStringList broken;
