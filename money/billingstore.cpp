@@ -692,59 +692,26 @@ int BillingStore::apartmentOfBill(int recid)
     return MC::value(QStringLiteral("select apid from recur where recid = ?"), {recid}, -1).toInt();
 }
 
-int BillingStore::postOffice(const QDate &today, const std::function<void(int, int)> &progress)
+QList<int> BillingStore::dueApartments(const QDate &today)
 {
-    // The apartments with something due: a bill standing whose next date has come, or days a tenant
-    // agreed to have charged.
-    const QString due = QStringLiteral(
-        "select r.apid from recur r where r.completed = 0 and r.deletedon is null and r.nextdate <= ? union select "
-        "g.apid from agreedperiods g where g.fordate <= ?");
-    QList<int> found;
-    QSqlQuery read = MC::read(due, {today, today});
+    // A bill standing whose next date has come, or days a tenant agreed to have charged.
+    QList<int> due;
+    QSqlQuery read = MC::read(QStringLiteral("select r.apid from recur r where r.completed = 0 and r.deletedon is null and "
+                                             "r.nextdate <= ? union select g.apid from agreedperiods g where g.fordate <= ?"),
+                              {today, today});
     while (read.next())
-        found << read.value(0).toInt();
+        due << read.value(0).toInt();
     read.finish();
-    const QHash<int, BillingStore> stores = found.isEmpty() ? QHash<int, BillingStore>() : load(found);
-    QList<int> apartments = stores.keys();
-    std::sort(apartments.begin(), apartments.end());
-    int posted = 0;
-    int done = 0;
-    // One set of statements, prepared once, for the whole run.
-    std::shared_ptr<Statements> statements;
-    for (int apid : qAsConst(apartments)) {
-        BillingStore store = stores.value(apid);
-        store.m_statements = statements;
-        store.m_running = true;
-        posted += store.postDue(today);
-        statements = store.m_statements;
-        if (progress)
-            progress(++done, apartments.size());
-    }
-    if (statements) {
-        statements->insertCharges.flush();
-        statements->updateBills.flush();
-    }
-    return posted;
+    std::sort(due.begin(), due.end());
+    return due;
 }
 
-int BillingStore::postApartments(const QList<int> &apartments, const QDate &today,
-                                 const std::function<void(int, int)> &progress)
+int BillingStore::postEach(const QList<int> &due, const QDate &today, const std::function<void(int, int)> &progress)
 {
-    // Of those given, the apartments the office's run would post: where a bill standing has come to its
-    // next date, or a tenant agreed to have days charged. Where nothing has come due nothing is read.
-    const QSet<int> given(apartments.cbegin(), apartments.cend());
-    QList<int> due;
-    QSqlQuery read = MC::read(QStringLiteral("select distinct apid from recur where completed = 0 and deletedon is null and "
-                                             "nextdate <= ? union select apid from agreedperiods where fordate <= ?"),
-                              {today, today});
-    while (read.next()) {
-        if (given.contains(read.value(0).toInt()))
-            due << read.value(0).toInt();
-    }
-    read.finish();
     // Reading every table whole costs about what reading a few dozen apartments by their keys does.
     const bool byKey = due.size() <= 64;
     const QHash<int, BillingStore> stores = byKey ? QHash<int, BillingStore>() : load(due);
+    // One set of statements, prepared once, for the whole run.
     std::shared_ptr<Statements> statements;
     int posted = 0;
     for (int i = 0; i < due.size(); ++i) {
@@ -761,4 +728,22 @@ int BillingStore::postApartments(const QList<int> &apartments, const QDate &toda
         statements->updateBills.flush();
     }
     return posted;
+}
+
+int BillingStore::postOffice(const QDate &today, const std::function<void(int, int)> &progress)
+{
+    return postEach(dueApartments(today), today, progress);
+}
+
+int BillingStore::postApartments(const QList<int> &apartments, const QDate &today,
+                                 const std::function<void(int, int)> &progress)
+{
+    // Of those given, the apartments the office's run would post; where nothing has come due nothing is read.
+    const QSet<int> given(apartments.cbegin(), apartments.cend());
+    QList<int> due;
+    for (int apid : dueApartments(today)) {
+        if (given.contains(apid))
+            due << apid;
+    }
+    return postEach(due, today, progress);
 }

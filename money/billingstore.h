@@ -81,6 +81,10 @@ public:
 private:
     // Reads the facts of the apartments.
     static QHash<int, BillingStore> load(const QList<int> &apartments);
+    // The apartments with something due by `today`, in order of their keys.
+    static QList<int> dueApartments(const QDate &today);
+    // Posts what is due on each of `due`, the run's charges and rows written in batches.
+    static int postEach(const QList<int> &due, const QDate &today, const std::function<void(int, int)> &progress);
     void write(const QList<BillingRule::Charge> &charges);
     void writeRows();
     // A rent bill for a tenant whose lease no bill shows; its key.
