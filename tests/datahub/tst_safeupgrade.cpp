@@ -290,8 +290,10 @@ void TestSafeUpgrade::openingKilledAtAnyMomentLeavesTheFileWhole()
         QVERIFY2(!upgrades.isEmpty(), qPrintable(check.output));
     }
 
-    // Killed at moments spread from the upgrade's first step to a little after its last. The kills may
-    // be shared among n processes run side by side (VELLORAN_UPGRADE_KILL_PARTS=n), each making its part.
+    // Killed at moments spread from the upgrade's first step to a little after its last, the quickest
+    // upgrade seen being the measure: on a busy machine one slow opening would otherwise send most kills
+    // past the end. The kills may be shared among n processes run side by side
+    // (VELLORAN_UPGRADE_KILL_PARTS=n), each making its part.
     const int kills = Kills / qMax(1, qEnvironmentVariableIntValue("VELLORAN_UPGRADE_KILL_PARTS"));
     const quint32 seed = QRandomGenerator::global()->generate();
     QRandomGenerator random(seed);
@@ -299,7 +301,7 @@ void TestSafeUpgrade::openingKilledAtAnyMomentLeavesTheFileWhole()
     int leftoversRemoved = 0;
     for (int kill = 0; kill < kills; ++kill) {
         const QString documents = freshFolder(kill);
-        const qint64 upgrade = upgrades.at(upgrades.size() / 2);
+        const qint64 upgrade = upgrades.first();
         const int delay = random.bounded(int(upgrade + upgrade / 10 + 2));
         const QString context = QStringLiteral("seed %1, kill %2 %3 ms into the upgrade: ").arg(seed).arg(kill).arg(delay);
         {
