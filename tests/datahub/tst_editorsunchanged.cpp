@@ -80,9 +80,10 @@ void TestEditorsUnchanged::okWithNothingChangedWritesNothing()
     QFETCH(int, key);
     QFETCH(QString, inner);
     QFETCH(int, innerKey);
-    Today::set(QDate(2026, 12, 12));
     TestHub t(office);
     QVERIFY(t.opened);
+    // The to-do list shows the items of the day the office was made.
+    Today::set(t.copy.madeOn());
     // The equipment page opens on the first apartment listed.
     QVERIFY(t.exec(QStringLiteral("update equipments set apid = %1 where id = 1")
                        .arg(t.hub->apartmentsQueryModel()->record(0).value("apid").toInt())));

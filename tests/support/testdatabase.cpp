@@ -80,6 +80,11 @@ QString TestDatabase::builtDatabase(const QString &fileName)
         + fileName;
 }
 
+QDate TestDatabase::madeOn()
+{
+    return scalar(QStringLiteral("select cast(mon$creation_date as date) from mon$database")).toDate();
+}
+
 QSqlDatabase TestDatabase::open(const QString &connectionName)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), connectionName);

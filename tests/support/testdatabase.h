@@ -37,6 +37,10 @@ public:
     // A statement run on a connection of its own, for checking what reached the file.
     QVariant scalar(const QString &sql);
 
+    // The day the file was made. The demonstration office's dates count from it, so a test of that
+    // office takes its day from here, never from the clock or a constant.
+    QDate madeOn();
+
     // The freshly built database the copies are made from (see TestEnvironment::isolate).
     static QString builtDatabase(const QString &fileName);
 
