@@ -3,6 +3,7 @@
 
 #include "datahub/frequencystep.h"
 #include "datahub/recurmodel.h"
+#include "datahub/today.h"
 
 #include <QDebug>
 #include <QDir>
@@ -542,7 +543,7 @@ bool FileUpgrade::countFromFirstPayment(QSqlQuery &query, int *fromStart)
 // lease are kept, out of the lists), and the days of an earlier lease agreed to as the periods they hold.
 bool FileUpgrade::recordBillingFacts(QSqlQuery &query, int *facts)
 {
-    const QDate today = QDate::currentDate();
+    const QDate today = Today::date();
     static const char *const Statements[] = {
         "update recur set leaserent = 0 where leaserent is null",
         "update recur set line = iif(leaserent <> 0, 0, coalesce(origin, recid)) where line is null",

@@ -4,6 +4,8 @@
 #include "rptscriptengine.h"
 #include "rptsql.h"
 
+#include "datahub/today.h"
+
 #include <QDate>
 #include <QLocale>
 #include <QRegularExpression>
@@ -193,7 +195,7 @@ QVariant RptEngine::getInternalVariable(const QString &name, const QString &form
             dateFormat = QLocale().dateFormat(QLocale::ShortFormat);
         else
             dateFormat = format;
-        QString text = QDate::currentDate().toString(dateFormat);
+        QString text = Today::date().toString(dateFormat);
         if (!text.isEmpty())
             text[0] = text.at(0).toUpper();
         return text;
