@@ -17,6 +17,11 @@ VELLORAN_PACKAGES=(
   xvfb
 )
 
+# What running the suite on another day and desktop needs besides (scripts/otherday.sh); test.sh
+# installs them, and makes the locales below where they are missing.
+VELLORAN_TEST_PACKAGES=(faketime locales libc-l10n)
+VELLORAN_LOCALES=(de_DE en_US)
+
 velloran_install_packages() {
   local missing=()
   local p
@@ -27,17 +32,33 @@ velloran_install_packages() {
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "Installing missing packages: ${missing[*]}"
-  local sudo=""
-  if [ "$(id -u)" -ne 0 ]; then
-    if command -v sudo >/dev/null 2>&1; then
-      sudo="sudo"
-    else
-      echo "These packages are missing and neither root nor sudo is available: ${missing[*]}" >&2
-      return 1
-    fi
+  if [ "$(id -u)" -ne 0 ] && ! command -v sudo >/dev/null 2>&1; then
+    echo "These packages are missing and neither root nor sudo is available: ${missing[*]}" >&2
+    return 1
   fi
-  $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq || return 1
-  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" || return 1
+  velloran_sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq || return 1
+  velloran_sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" || return 1
+}
+
+velloran_sudo() {
+  if [ "$(id -u)" -eq 0 ]; then
+    "$@"
+  elif command -v sudo >/dev/null 2>&1; then
+    sudo "$@"
+  else
+    echo "Root or sudo is needed for: $*" >&2
+    return 1
+  fi
+}
+
+velloran_install_locales() {
+  local l
+  for l in "${VELLORAN_LOCALES[@]}"; do
+    if ! locale -a 2>/dev/null | grep -qix "$l.utf8"; then
+      echo "Making the locale $l.UTF-8"
+      velloran_sudo localedef -i "$l" -f UTF-8 "$l.UTF-8" || return 1
+    fi
+  done
 }
 
 velloran_build() {
