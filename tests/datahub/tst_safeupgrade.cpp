@@ -10,6 +10,7 @@
 
 #include <QCursor>
 #include <QElapsedTimer>
+#include <QLocale>
 #include <QProgressBar>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -18,6 +19,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <cmath>
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -250,7 +252,20 @@ void TestSafeUpgrade::partShowingNothingNewSaysHowLongItHasRun()
             shown.advance(0);
         }
     }
-    QCOMPARE(watch.timed.mid(0, 2), QStringList({"Saving... (0.5 s)", "Saving... (1.0 s)"}));
+    // Only the part that moves no count is timed, in half seconds that only grow, written as the desktop
+    // writes numbers; a busy machine may paint one half second late, so the first need not be 0.5 s.
+    QVERIFY(!watch.timed.isEmpty());
+    double last = 0;
+    for (const QString &label : qAsConst(watch.timed)) {
+        const QRegularExpressionMatch timed = QRegularExpression(QStringLiteral("^Saving\\.\\.\\. \\((\\S+) s\\)$")).match(label);
+        QVERIFY2(timed.hasMatch(), qPrintable(label));
+        bool number = false;
+        const double seconds = QLocale().toDouble(timed.captured(1), &number);
+        QVERIFY2(number && seconds > last && qFuzzyCompare(seconds * 2, std::round(seconds * 2)), qPrintable(label));
+        QCOMPARE(timed.captured(1), QLocale().toString(seconds, 'f', 1));
+        last = seconds;
+    }
+    QVERIFY2(last >= 1.0, qPrintable(watch.timed.join(", ")));
 }
 
 void TestSafeUpgrade::openingKilledAtAnyMomentLeavesTheFileWhole()
@@ -295,7 +310,10 @@ void TestSafeUpgrade::openingKilledAtAnyMomentLeavesTheFileWhole()
     // past the end. The kills may be shared among n processes run side by side
     // (VELLORAN_UPGRADE_KILL_PARTS=n), each making its part.
     const int kills = Kills / qMax(1, qEnvironmentVariableIntValue("VELLORAN_UPGRADE_KILL_PARTS"));
-    const quint32 seed = QRandomGenerator::global()->generate();
+    // The same moments on every run, so that a verdict can be repeated; another seed may be given.
+    const quint32 seed = qEnvironmentVariableIsSet("VELLORAN_UPGRADE_KILL_SEED")
+                             ? quint32(qEnvironmentVariableIntValue("VELLORAN_UPGRADE_KILL_SEED"))
+                             : 20261213u;
     QRandomGenerator random(seed);
     int midUpgrade = 0;
     int leftoversRemoved = 0;

@@ -4,6 +4,7 @@
 #include "datahub/xdatasource.h"
 #include "testhub.h"
 
+#include <QSet>
 #include <QSqlError>
 
 namespace {
@@ -94,10 +95,17 @@ void TestSettings::roundTripThroughSetup()
     const QString stored = setupText(copy, 13);
     QVERIFY(!stored.isEmpty() && stored != password);
 
-    // Every save scrambles the password afresh; each stored form reads back as the password.
-    QTest::qWait(5); // the scrambler seeds its random byte from the clock
-    QVERIFY(hub->writeSettings());
-    QVERIFY(setupText(copy, 13) != stored);
+    // Every save scrambles the password afresh under a random lead byte of 256; each stored form reads
+    // back as the password. Eight saves all alike would mean the byte is not drawn anew (by chance, once
+    // in 2^56).
+    QSet<QString> forms{stored};
+    for (int save = 0; save < 8; ++save) {
+        QVERIFY(hub->writeSettings());
+        const QString form = setupText(copy, 13);
+        QCOMPARE(hub->decryptPassword(form), password);
+        forms.insert(form);
+    }
+    QVERIFY(forms.size() > 1);
 
     hub = openHub(copy);
     hub->loadSettings();

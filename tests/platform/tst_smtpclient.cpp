@@ -205,8 +205,9 @@ private slots:
         client.quit();
         if (canceller.joinable()) {
             canceller.join();
-            // Closing waits on no server that has not answered yet.
-            QVERIFY2(sinceCancel.elapsed() < 1500, qPrintable(QString::number(sinceCancel.elapsed())));
+            // Closing waits on no server that has not answered yet: it ends long before the server's
+            // late answer would come, however busy the machine.
+            QVERIFY2(sinceCancel.elapsed() < qint64(lateEnd * 1000 / 2), qPrintable(QString::number(sinceCancel.elapsed())));
         }
         QCOMPARE(server.messages().size(), kept);
     }
