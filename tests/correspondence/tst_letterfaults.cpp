@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTextEdit>
 
+#include <cerrno>
 #include <functional>
 
 namespace {
@@ -158,7 +159,7 @@ void TestLetterFaults::failuresAreToldAndLeaveNothingHalfMade_data()
     QTest::newRow("tiny disk, preview") << "" << "tiny disk" << false << true << full;
     QTest::newRow("tiny disk, straight") << "" << "tiny disk" << false << false << full;
     QTest::newRow("missing folder") << "" << "/nonexistent/letters.pdf" << false << false
-                                    << "The letters were not written to /nonexistent/letters.pdf: No such file or directory";
+                                    << "The letters were not written to /nonexistent/letters.pdf: " + qt_error_string(ENOENT);
 }
 
 void TestLetterFaults::failuresAreToldAndLeaveNothingHalfMade()
