@@ -544,15 +544,17 @@ QString unwrittenFile(const QString &fileName, Painted painted)
     const QStorageInfo disk(folder);
     const bool full = reason == qt_error_string(ENOSPC) || (disk.isValid() && disk.bytesAvailable() == 0);
     // Only an ordinary file is removed: one this print began, or the probe made.
-    if ((painted == Painted::Whole || !existed) && QFileInfo(fileName).isFile())
-        QFile::remove(fileName);
+    const bool removed = (painted == Painted::Whole || !existed) && QFileInfo(fileName).isFile()
+                         && QFile::remove(fileName);
     if (full)
-        return LettersDialog::tr("The letters were not written to %1: the disk holding %2 is full. The unfinished "
-                                 "file was removed.")
-            .arg(QDir::toNativeSeparators(fileName), QDir::toNativeSeparators(disk.isValid() ? disk.rootPath() : folder));
-    if (reason.isEmpty())
+        reason = LettersDialog::tr("the disk holding %1 is full")
+                     .arg(QDir::toNativeSeparators(disk.isValid() ? disk.rootPath() : folder));
+    else if (reason.isEmpty())
         reason = LettersDialog::tr("the file could not be written whole");
-    return LettersDialog::tr("The letters were not written to %1: %2").arg(QDir::toNativeSeparators(fileName), reason);
+    QString told = LettersDialog::tr("The letters were not written to %1: %2.").arg(QDir::toNativeSeparators(fileName), reason);
+    if (removed && existed)
+        told += QLatin1Char(' ') + LettersDialog::tr("The unfinished file was removed.");
+    return told;
 }
 
 // The letters' preview stays open after a print to a file that failed, so that the clerk, told why,

@@ -151,15 +151,15 @@ void TestLetterFaults::failuresAreToldAndLeaveNothingHalfMade_data()
     QTest::addColumn<bool>("preview"); // printed to the file from the preview, or straight
     QTest::addColumn<QString>("told");
     const QString unread = "The letters were not printed: the tenants' details could not be read from the database.\n";
-    const QString full = "The letters were not written to %1: the disk holding %2 is full. The unfinished file was removed.";
+    const QString full = "The letters were not written to %1: the disk holding %2 is full.";
     QTest::newRow("owner's column gone, one tenant") << "alter table owners drop email" << "" << false << false << unread;
     QTest::newRow("owner's column gone, every tenant") << "alter table owners drop email" << "" << true << false << unread;
     QTest::newRow("charge's column gone") << "alter table charges alter column amt to amount_x" << "" << true << false << unread;
     QTest::newRow("full device, preview") << "" << "/dev/full" << false << true << full.arg("/dev/full", "/dev");
-    QTest::newRow("tiny disk, preview") << "" << "tiny disk" << false << true << full;
-    QTest::newRow("tiny disk, straight") << "" << "tiny disk" << false << false << full;
+    QTest::newRow("tiny disk, preview") << "" << "tiny disk" << false << true << full + " The unfinished file was removed.";
+    QTest::newRow("tiny disk, straight") << "" << "tiny disk" << false << false << full + " The unfinished file was removed.";
     QTest::newRow("missing folder") << "" << "/nonexistent/letters.pdf" << false << false
-                                    << "The letters were not written to /nonexistent/letters.pdf: " + qt_error_string(ENOENT);
+                                    << "The letters were not written to /nonexistent/letters.pdf: " + qt_error_string(ENOENT) + '.';
 }
 
 void TestLetterFaults::failuresAreToldAndLeaveNothingHalfMade()
