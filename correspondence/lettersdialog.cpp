@@ -14,7 +14,9 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QBitArray>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QException>
 #include <QIntValidator>
 #include <QLocale>
@@ -24,13 +26,16 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStorageInfo>
 #include <QStringListModel>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTime>
 
+#include <cerrno>
 #include <functional>
 #include <memory>
 
@@ -120,6 +125,9 @@ QString money(const QVariant &value)
     return QStringLiteral("%L1").arg(value.toDouble(), 0, 'f', 2).toHtmlEscaped();
 }
 
+// The lease statement's column of the apartment's key; the owner's key and columns follow it.
+const int ApartmentColumn = 12;
+
 // Tenants whose values one run of each statement reads. A larger batch saves runs but gives the
 // database a longer list to look up at each.
 const int BatchSize = 250;
@@ -136,11 +144,16 @@ struct TenantValues
         text[field] = value;
         known.setBit(field);
     }
+    void unset(int field)
+    {
+        text[field].clear();
+        known.clearBit(field);
+    }
 };
 
 // Reads the merge values of many tenants. Each kind of value has one statement, prepared once and run
 // with its rows keyed by tenant: over a batch of tenants at a time for a few of them, or once over the
-// whole office when they are more than a batch (a letter to every tenant then costs six passes, where it
+// whole office when they are more than a batch (a letter to every tenant then costs five passes, where it
 // cost eight statements for each tenant).
 class MergeReader
 {
@@ -162,16 +175,19 @@ public:
         m_clock[TimeOfDay - FullDate] = QTime::currentTime().toString(QStringLiteral("hh:mm AP")).toHtmlEscaped();
         m_clock[ShortDateField - FullDate] = ShortDate::toText(today).toHtmlEscaped();
 
-        // Where a tenant has several rows (several apartments, a rent bill stopped with an earlier
-        // lease), the first one read is taken; the running rent bill comes first.
+        // Where a tenant has several rent bills (one stopped with an earlier lease), the first one read
+        // is taken; the running rent bill comes first. Of several apartments, see read().
         prepare(m_tenant, QStringLiteral("select tid, firstname, lastname, firstname||' '||lastname, Address, city, "
                                          "State, postalcode, ID, Company, Tel, dat1, driverslicense, insurenum "
                                          "from tenants")
                               + tenantsOnly("where", "tid"));
+        // A tenant's apartment, its building and the building's owner come from one row, so that a
+        // tenant holding two apartments never gets one's text and the other's owner.
         prepare(m_lease, QStringLiteral("select a.tid, b.Description, b.Address, a.suite, g.movein, g.moveout, "
-                                        "g.leasestart, g.LeaseEnd, g.Rent, g.damage, g.latefee, g.perday from "
-                                        "apartments a inner join buildings b on a.bid = b.buildid left join "
-                                        "agreements g on g.rid = a.agreeid")
+                                        "g.leasestart, g.LeaseEnd, g.Rent, g.damage, g.latefee, g.perday, a.apid, "
+                                        "o.oid, o.name, o.address, o.city, o.state, o.zip, o.Code, o.Tel, o.Email "
+                                        "from apartments a inner join buildings b on a.bid = b.buildid left join "
+                                        "agreements g on g.rid = a.agreeid left join owners o on o.oid = b.oid")
                              + tenantsOnly("where", "a.tid"));
         prepare(m_nextRent, QStringLiteral("select tid, nextdate from recur where lower(type) = ? and deletedon is null")
                                 + tenantsOnly("and", "tid") + QStringLiteral(" order by tid, completed"));
@@ -182,15 +198,11 @@ public:
                                           "lower(type) <> ? then amt end), sum(amt) from charges where fordate >= ? "
                                           "and fordate < ?")
                                + tenantsOnly("and", "tid") + QStringLiteral(" group by tid"));
-        prepare(m_owner, QStringLiteral("select a.tid, o.name, o.address, o.city, o.state, o.zip, o.Code, o.Tel, "
-                                        "o.Email from apartments a inner join buildings b on a.bid = b.buildid inner "
-                                        "join owners o on o.oid = b.oid")
-                             + tenantsOnly("where", "a.tid"));
     }
 
     // The values of `keys` (a batch of them, or all of them over the whole office); a tenant without a
-    // row is left out. A statement that fails counts as one without rows, as a field that cannot be read
-    // stays as typed.
+    // row is left out. A statement that cannot be run or read stops the reading: failure() then says
+    // why, and what was read is not to be printed.
     QHash<int, TenantValues> read(const QVector<int> &keys)
     {
         QHash<int, TenantValues> tenants;
@@ -211,9 +223,17 @@ public:
             return tenants;
 
         if (run(m_lease, keys)) {
+            // Of a tenant's apartments the one with the lowest key, however many tenants are read and in
+            // whatever order the rows come.
+            QHash<int, int> apartmentOf;
             while (next(m_lease)) {
-                TenantValues *values = firstRowOf(tenants, m_lease, FirstLeaseField);
-                for (int field = FirstLeaseField; values && field < NextRent; ++field) {
+                TenantValues *values = found(tenants, m_lease);
+                const int apartment = m_lease.value(ApartmentColumn).toInt();
+                const auto taken = apartmentOf.constFind(m_lease.value(0).toInt());
+                if (!values || (taken != apartmentOf.constEnd() && taken.value() <= apartment))
+                    continue;
+                apartmentOf.insert(m_lease.value(0).toInt(), apartment);
+                for (int field = FirstLeaseField; field < NextRent; ++field) {
                     const QVariant value = m_lease.value(field - FirstLeaseField + 1);
                     if (field < FirstLeaseDate)
                         values->set(field, text(value));
@@ -221,6 +241,14 @@ public:
                         values->set(field, date(value));
                     else
                         values->set(field, value.isNull() ? QStringLiteral("-") : money(value));
+                }
+                // A building without an owner leaves the owner's fields as typed.
+                const bool owned = !m_lease.value(ApartmentColumn + 1).isNull();
+                for (int field = FirstOwnerField; field < FieldCount; ++field) {
+                    if (owned)
+                        values->set(field, text(m_lease.value(ApartmentColumn + 2 + field - FirstOwnerField)));
+                    else
+                        values->unset(field);
                 }
             }
         }
@@ -260,18 +288,12 @@ public:
                 values->set(AllChargesDue, money(m_charges.value(3)));
             }
         }
-
-        if (run(m_owner, keys)) {
-            while (next(m_owner)) {
-                TenantValues *values = firstRowOf(tenants, m_owner, FirstOwnerField);
-                for (int field = FirstOwnerField; values && field < FieldCount; ++field)
-                    values->set(field, text(m_owner.value(field - FirstOwnerField + 1)));
-            }
-        }
         return tenants;
     }
 
     bool stopped() const { return m_stopped; }
+    // Why a statement failed, the database's own words; empty while every statement ran.
+    QString failure() const { return m_failure; }
 
 private:
     // The condition that narrows a statement to the batch's tenants; none over the whole office.
@@ -286,22 +308,33 @@ private:
     void prepare(QSqlQuery &query, const QString &sql)
     {
         query.setForwardOnly(true);
-        if (query.prepare(sql))
-            m_prepared.insert(&query);
+        if (!query.prepare(sql) && m_failure.isEmpty())
+            m_failure = query.lastError().text();
+    }
+
+    // A failed statement stops the reading: nothing after it is read.
+    bool fail(const QSqlQuery &query)
+    {
+        if (m_failure.isEmpty())
+            m_failure = query.lastError().text();
+        m_stopped = true;
+        return false;
     }
 
     // Runs `query` with `before` bound ahead of the batch's keys, which stand last in every statement; a
     // short batch repeats its last key.
     bool run(QSqlQuery &query, const QVector<int> &keys, const QVariantList &before = {})
     {
-        if (m_stopped || !m_prepared.contains(&query))
+        if (!m_failure.isEmpty())
+            m_stopped = true;
+        if (m_stopped)
             return false;
         int bound = 0;
         for (const QVariant &value : before)
             query.bindValue(bound++, value);
         for (int i = 0; !m_wholeOffice && i < BatchSize; ++i)
             query.bindValue(bound++, keys.at(qMin(i, keys.size() - 1)));
-        return query.exec();
+        return query.exec() || fail(query);
     }
 
     bool next(QSqlQuery &query)
@@ -309,7 +342,10 @@ private:
         // Asked once a batch of rows, so that a long pass can be followed and stopped.
         if (++m_rowsRead % BatchSize == 0 && !m_keepGoing())
             m_stopped = true;
-        return !m_stopped && query.next();
+        if (m_stopped)
+            return false;
+        // The rows end, or their reading failed.
+        return query.next() || (query.lastError().isValid() && fail(query));
     }
 
     static TenantValues *found(QHash<int, TenantValues> &tenants, const QSqlQuery &query)
@@ -330,15 +366,14 @@ private:
     QSqlQuery m_nextRent;
     QSqlQuery m_lastPayment;
     QSqlQuery m_charges;
-    QSqlQuery m_owner;
     QString m_rentType;
     QDate m_monthStart;
     bool m_wholeOffice;
     std::function<bool()> m_keepGoing;
     QString m_clock[ShortDateField - FullDate + 1];
-    QSet<const QSqlQuery *> m_prepared;
     int m_rowsRead = 0;
     bool m_stopped = false;
+    QString m_failure;
 };
 
 // The letter cut at its merge fields once, so that each tenant's copy is put together from the pieces
@@ -431,10 +466,13 @@ std::unique_ptr<QTextDocument> pageDocument(const QString &html, QPrinter *print
     return document;
 }
 
+enum class Painted { Whole, Cancelled, NotBegun };
+
 // Every letter starts on a page of its own, and all of them go in one print job: as separate jobs,
 // each letter would overwrite the one before when the printer writes to a file. Shown while it runs;
-// false when the clerk cancelled, in which case nothing of it is printed or kept in a file.
-bool paintLetters(QPrinter *printer, const QStringList &letters, QWidget *parent)
+// Cancelled when the clerk cancelled, in which case nothing of it is printed or kept in a file;
+// NotBegun when the printer took no page (a file that could not be made).
+Painted paintLetters(QPrinter *printer, const QStringList &letters, QWidget *parent)
 {
     const bool previewing = printer->paintEngine() && printer->paintEngine()->type() == QPaintEngine::Picture;
     RptRunProgress progress(parent, previewing ? LettersDialog::tr("Preparing the preview")
@@ -442,7 +480,7 @@ bool paintLetters(QPrinter *printer, const QStringList &letters, QWidget *parent
     progress.begin(LettersDialog::tr("Laying out letter %1 of %2"), letters.size());
     QPainter painter;
     if (!painter.begin(printer))
-        return true;
+        return Painted::NotBegun;
     bool firstPage = true;
     for (int done = 0; done < letters.size(); ++done) {
         std::unique_ptr<QTextDocument> document = pageDocument(letters.at(done), printer);
@@ -464,12 +502,82 @@ bool paintLetters(QPrinter *printer, const QStringList &letters, QWidget *parent
             painter.end();
             if (!previewing && !file.isEmpty())
                 QFile::remove(file);
-            return false;
+            return Painted::Cancelled;
         }
     }
     painter.end();
-    return true;
+    return Painted::Whole;
 }
+
+// The printer writes a PDF file (not a preview's pages, not a printer's job).
+bool printsToFile(QPrinter *printer)
+{
+    return printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty()
+           && !(printer->paintEngine() && printer->paintEngine()->type() == QPaintEngine::Picture);
+}
+
+// After a print to the file `fileName`: empty when the file holds the whole PDF, otherwise what the clerk
+// is told, the unfinished file being removed. The PDF writer tells no failed write; a file it could not
+// finish (a full disk) lacks the end-of-file mark a PDF closes with.
+QString unwrittenFile(const QString &fileName, Painted painted)
+{
+    const bool existed = QFileInfo::exists(fileName);
+    if (painted == Painted::Whole) {
+        QFile pdf(fileName);
+        if (pdf.open(QIODevice::ReadOnly) && !pdf.isSequential() && pdf.size() >= 16 && pdf.seek(pdf.size() - 16)
+            && pdf.read(16).contains("%%EOF"))
+            return QString();
+    }
+    // Why: the file taking no more bytes says it, in the system's words.
+    QString reason;
+    {
+        QFile probe(fileName);
+        if (!probe.open(QIODevice::WriteOnly | QIODevice::Append)) {
+            reason = probe.errorString();
+        } else if (painted == Painted::Whole) {
+            const QByteArray more(64 * 1024, '\0');
+            if (probe.write(more) != more.size() || !probe.flush())
+                reason = probe.errorString();
+        }
+    }
+    const QString folder = QFileInfo(fileName).absolutePath();
+    const QStorageInfo disk(folder);
+    const bool full = reason == qt_error_string(ENOSPC) || (disk.isValid() && disk.bytesAvailable() == 0);
+    // Only an ordinary file is removed: one this print began, or the probe made.
+    const bool removed = (painted == Painted::Whole || !existed) && QFileInfo(fileName).isFile()
+                         && QFile::remove(fileName);
+    if (full)
+        reason = LettersDialog::tr("the disk holding %1 is full")
+                     .arg(QDir::toNativeSeparators(disk.isValid() ? disk.rootPath() : folder));
+    else if (reason.isEmpty())
+        reason = LettersDialog::tr("the file could not be written whole");
+    QString told = LettersDialog::tr("The letters were not written to %1: %2.").arg(QDir::toNativeSeparators(fileName), reason);
+    if (removed && existed)
+        told += QLatin1Char(' ') + LettersDialog::tr("The unfinished file was removed.");
+    return told;
+}
+
+// The letters' preview stays open after a print to a file that failed, so that the clerk, told why,
+// can print them again elsewhere.
+class LettersPreview : public QPrintPreviewDialog
+{
+public:
+    using QPrintPreviewDialog::QPrintPreviewDialog;
+
+    void keepOpen() { m_keepOpen = true; }
+
+    void done(int result) override
+    {
+        if (m_keepOpen && result == QDialog::Accepted) {
+            m_keepOpen = false;
+            return;
+        }
+        QPrintPreviewDialog::done(result);
+    }
+
+private:
+    bool m_keepOpen = false;
+};
 
 } // namespace
 
@@ -596,6 +704,7 @@ void LettersDialog::printLetters(const QVector<int> &tenantKeys)
     if (tenantKeys.isEmpty())
         return;
     QStringList letters;
+    QString failure;
     try {
         // The wait cursor from here on; the count and Cancel once the merge takes more than a moment.
         RptRunProgress progress(this, tr("Printing the letters"));
@@ -609,6 +718,9 @@ void LettersDialog::printLetters(const QVector<int> &tenantKeys)
         for (int from = 0; from < tenantKeys.size(); from += batchSize) {
             const QVector<int> batch = tenantKeys.mid(from, batchSize);
             const QHash<int, TenantValues> values = reader.read(batch);
+            failure = reader.failure();
+            if (!failure.isEmpty())
+                break;
             if (reader.stopped())
                 return;
             for (int key : batch) {
@@ -623,6 +735,13 @@ void LettersDialog::printLetters(const QVector<int> &tenantKeys)
         MsgBox::information(this, tr("An error occured"));
         return;
     }
+    // Letters with fields left unfilled are not printed as though they were whole.
+    if (!failure.isEmpty()) {
+        MsgBox::information(this, tr("The letters were not printed: the tenants' details could not be read "
+                                     "from the database.\n%1")
+                                      .arg(failure));
+        return;
+    }
 
     QPrinter fallback(QPrinter::ScreenResolution);
     QPrinter *printer = m_printer ? m_printer : &fallback;
@@ -633,17 +752,29 @@ void LettersDialog::printLetters(const QVector<int> &tenantKeys)
         file.setOutputFormat(QPrinter::PdfFormat);
         file.setOutputFileName(pdf);
         file.setPageLayout(printer->pageLayout());
-        paintLetters(&file, letters, this);
+        const Painted painted = paintLetters(&file, letters, this);
+        const QString problem = painted == Painted::Cancelled ? QString() : unwrittenFile(pdf, painted);
+        if (!problem.isEmpty())
+            MsgBox::warning(this, problem);
         return;
     }
 
-    QPrintPreviewDialog preview(printer, this);
+    LettersPreview preview(printer, this);
     preview.setWindowTitle(windowTitle());
     // A preview whose letters were cancelled half laid out has nothing whole to show: it closes once
     // its repaint is over.
     connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this, &letters, &preview](QPrinter *target) {
-        if (!paintLetters(target, letters, this))
+        const bool toFile = printsToFile(target);
+        const Painted painted = paintLetters(target, letters, this);
+        if (painted == Painted::Cancelled) {
             QMetaObject::invokeMethod(&preview, "reject", Qt::QueuedConnection);
+            return;
+        }
+        const QString problem = toFile ? unwrittenFile(target->outputFileName(), painted) : QString();
+        if (!problem.isEmpty()) {
+            preview.keepOpen();
+            MsgBox::warning(this, problem);
+        }
     });
     preview.exec();
 }

@@ -165,11 +165,13 @@ bool MailDelegateDialog::sendCustomEmail(int index)
 
 bool MailDelegateDialog::sendLateRentEmail(int index)
 {
-    // Only what is still owed: a paid charge has no place in a reminder to pay.
+    // Only what is still owed: a paid charge has no place in a reminder to pay. The tenant is picked on
+    // the charge's own tenant key, which the engine finds by its index; on the joined tenant row it
+    // would walk every charge of the office in date order for each recipient.
     const QString statement =
         QStringLiteral("select c.fordate, c.amt, c.type, t.tid, t.id, t.company,  t.firstname||' '||t.lastname as "
-                       "fullname, t.dat1 as email  from charges  c left join tenants t  on t.tid = c.tid  "
-                       "where c.fordate < '%1' and c.amt > 0 and t.tid = %2  order by c.fordate asc")
+                       "fullname, t.dat1 as email  from charges  c inner join tenants t  on t.tid = c.tid  "
+                       "where c.fordate < '%1' and c.amt > 0 and c.tid = %2  order by c.fordate asc")
             .arg(m_dateText)
             .arg(m_recipients.at(index));
     return sendNotice(LateRentRow, statement, [](QSqlQuery *query, const QString &intro, const QString &signOff) {
