@@ -181,7 +181,7 @@ private slots:
         QVERIFY(counted("select count(*) from reminders where tdate <= %1 and reminder = 1") > 0);
         QVERIFY(counted("select count(*) from agreements where leaseend < %1") > 0);
         QVERIFY(counted("select count(*) from agreements where leaseend >= %1 and leaseend < dateadd(31 day to date %1)") > 0);
-        QVERIFY(counted("select count(*) from maintenance where status = 'OPEN'") > 0);
+        QVERIFY(count(QStringLiteral("select count(*) from maintenance where status = 'OPEN'")) > 0);
     }
 
     // The statements the windows, reports and letters run must find their columns.
