@@ -248,48 +248,60 @@ void TestFileUpgrade::fileOfLayout4KeepsOneBillPerLine_data()
     QTest::addColumn<QStringList>("changes");
     QTest::addColumn<int>("listed");
     QTest::addColumn<QList<int>>("months");
-    QTest::newRow("as it stands") << QStringList() << 1 << QList<int>{-1, 0, 1};
+    // The bills kept out of the lists from the day of the upgrade.
+    QTest::addColumn<QString>("superseded");
+    QTest::newRow("as it stands") << QStringList() << 1 << QList<int>{-1, 0, 1} << QString();
     // The lease entered again copied his parking for it.
     QTest::newRow("copied for the lease entered again")
-        << QStringList{copy.arg(9801).arg("nextdate").arg("startdate").arg(4)} << 1 << QList<int>{-1, 0, 1};
+        << QStringList{copy.arg(9801).arg("nextdate").arg("startdate").arg(4)} << 1 << QList<int>{-1, 0, 1} << "6";
     // That copy deleted in the bills list five days into this month: the layout removed the row.
-    QTest::newRow("copy deleted") << QStringList{deleted.arg(-26)} << 0 << QList<int>{-1, 0};
+    QTest::newRow("copy deleted") << QStringList{deleted.arg(-26)} << 0 << QList<int>{-1, 0} << QString();
     // The row of a deleted bill removed, its charges naming it: his earlier copy, or one that charged next month.
     QTest::newRow("his earlier copy deleted, its row gone")
         << QStringList{copy.arg(9801).arg("nextdate").arg("startdate").arg(4), deleted.arg(-26),
                        "delete from recur where recid = 6"}
-        << 0 << QList<int>{-1, 0};
+        << 0 << QList<int>{-1, 0} << QString();
     QTest::newRow("a later copy deleted, its row gone")
         << QStringList{"insert into charges (chid, tid, apid, type, amt, applied, fordate, paid, origamount, memo, "
                        "recid, lastday, rid) select 90001, tid, apid, type, amount, 0, nextdate, 0, amount, '', 9802, "
                        "dateadd(-1 day to dateadd(1 month to nextdate)), rid from recur where recid = 6",
                        deleted.arg(2)}
-        << 0 << QList<int>{-1, 0, 1};
+        << 0 << QList<int>{-1, 0, 1} << QString();
     // Two months of an earlier lease of his here, agreed to when this one was saved, on a bill of their own.
     QTest::newRow("earlier months agreed to")
         << QStringList{copy.arg(9802).arg("dateadd(-4 month to nextdate)").arg("dateadd(-4 month to nextdate)").arg(9790),
                        "insert into dealtdays (recid, apid, tid, rid, fromdate, lastday, kind) select 9802, apid, tid, "
                        "9790, dateadd(-4 month to nextdate), dateadd(-1 day to dateadd(-2 month to nextdate)), 3 from "
                        "recur where recid = 6"}
-        << 1 << QList<int>{-3, -2, -1, 0, 1};
+        << 1 << QList<int>{-3, -2, -1, 0, 1} << "9802";
 }
 
-// A file of the layout before: each line keeps one bill in the apartment's list, a line the clerk deleted
-// charges nothing after, and days agreed to are charged as they fell due; the start-up run then charges
-// each month of the line once.
+// A file of the layout before, opened on the program's day (the fourth of the month after the office was
+// made): each line keeps one bill in the apartment's list, the others kept out of it from that day, a
+// line the clerk deleted charges nothing after, and days agreed to are charged as they fell due; the
+// start-up run then charges each month of the line once.
 void TestFileUpgrade::fileOfLayout4KeepsOneBillPerLine()
 {
     QFETCH(QStringList, changes);
     QFETCH(int, listed);
     QFETCH(QList<int>, months);
+    QFETCH(QString, superseded);
+    const QDate made = TestDatabase(QStringLiteral("DEMO.FDB")).madeOn();
+    const QDate upgradedOn = QDate(made.year(), made.month(), 1).addMonths(1).addDays(3);
+    Today::set(upgradedOn);
     open(OlderFile::statements(4) << changes);
+    QCOMPARE(month(1).addDays(3), upgradedOn);
+    QCOMPARE(scalar(QStringLiteral("select list(recid) from (select recid from recur where deletedon = '%1' order by "
+                                   "recid)")
+                        .arg(iso(upgradedOn)))
+                 .toString(),
+             superseded);
     QVERIFY2(t->hub->upgradeSummary().contains("leases, lines and agreed periods recorded"),
              qPrintable(t->hub->upgradeSummary()));
     QCOMPARE(t->count("leasehistory where apid = 4 and tid = 4 and deleted = 0"), 1);
     QCOMPARE(t->count("recur where apid = 4 and type = 'Parking' and deletedon is null"), listed);
     QCOMPARE(t->count("recur where apid = 4 and type = 'Parking' and line is distinct from 6"), 0);
 
-    Today::set(month(1).addDays(3));
     QVERIFY(ChargeRun::postDue(nullptr, t->hub));
     QStringList expected;
     for (int m : months)

@@ -13,6 +13,9 @@ class TestDemoData : public QObject
 private:
     TestDatabase *m_demo = nullptr;
     QSqlDatabase m_db;
+    // The day the file was made, as a literal of the engine: the office's dates count from it, whatever
+    // day the tests run.
+    QString m_madeOn;
 
     int count(const QString &sql)
     {
@@ -31,6 +34,9 @@ private slots:
         QVERIFY(m_demo->isValid());
         m_db = m_demo->open(QStringLiteral("demo"));
         QVERIFY(m_db.isOpen());
+        const QDate madeOn = m_demo->madeOn();
+        QVERIFY(madeOn.isValid());
+        m_madeOn = madeOn.toString(QStringLiteral("''yyyy-MM-dd''"));
     }
 
     void cleanupTestCase()
@@ -110,7 +116,7 @@ private slots:
         QTest::newRow("nothing paid before it was billed")
             << "select count(*) from payments where datepaid < fordate";
         QTest::newRow("nothing paid in the future")
-            << "select count(*) from trans where tdate > current_date";
+            << "select count(*) from trans where tdate > " + m_madeOn;
     }
 
     void moneyRowsAgree()
@@ -156,7 +162,7 @@ private slots:
         QTest::newRow("waiting tenants hold no apartment")
             << "select count(*) from waitlist w join apartments a on a.tid = w.tid";
         QTest::newRow("rent bills are not already due")
-            << "select count(*) from recur where completed = 0 and nextdate <= current_date";
+            << "select count(*) from recur where completed = 0 and nextdate <= " + m_madeOn;
     }
 
     void linksLeadSomewhere()
@@ -165,16 +171,16 @@ private slots:
         QCOMPARE(count(sql), 0);
     }
 
-    // Whenever the file is built, a fresh copy has work waiting at start-up.
+    // Whenever the file is built, a fresh copy opened that day has work waiting at start-up.
     void somethingIsDueAndLate()
     {
-        QVERIFY(count(QStringLiteral("select count(*) from charges where fordate < current_date and amt > 0")) > 0);
-        QVERIFY(count(QStringLiteral("select count(*) from charges where fordate < current_date and amt > 0 "
-                                     "and (latefeeflat > 0 or perday > 0) and (lfd = 0 or perday > 0)")) > 0);
-        QVERIFY(count(QStringLiteral("select count(*) from reminders where tdate <= current_date and reminder = 1")) > 0);
-        QVERIFY(count(QStringLiteral("select count(*) from agreements where leaseend < current_date")) > 0);
-        QVERIFY(count(QStringLiteral("select count(*) from agreements where leaseend >= current_date "
-                                     "and leaseend < dateadd(31 day to current_date)")) > 0);
+        const auto counted = [this](const char *sql) { return count(QString::fromLatin1(sql).arg(m_madeOn)); };
+        QVERIFY(counted("select count(*) from charges where fordate < %1 and amt > 0") > 0);
+        QVERIFY(counted("select count(*) from charges where fordate < %1 and amt > 0 "
+                        "and (latefeeflat > 0 or perday > 0) and (lfd = 0 or perday > 0)") > 0);
+        QVERIFY(counted("select count(*) from reminders where tdate <= %1 and reminder = 1") > 0);
+        QVERIFY(counted("select count(*) from agreements where leaseend < %1") > 0);
+        QVERIFY(counted("select count(*) from agreements where leaseend >= %1 and leaseend < dateadd(31 day to date %1)") > 0);
         QVERIFY(count(QStringLiteral("select count(*) from maintenance where status = 'OPEN'")) > 0);
     }
 

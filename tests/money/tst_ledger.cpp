@@ -222,13 +222,26 @@ void TestLedger::rentDayChargedTwiceIsFound()
     TestDatabase demo(QStringLiteral("DEMO.FDB"));
     const QSqlDatabase db = demo.open(QStringLiteral("ledger"));
     QSqlQuery query(db);
-    QVERIFY(query.exec("insert into recur (recid, type, amount, latefee, freq, nextdate, startdate, enddate, perday, "
-                       "tid, completed, apid, leaserent) values (9500, 'Rent', 1150, 0, 3, '2026-12-15', "
-                       "'2026-11-15', '2027-05-31', 0, 1, 1, 1, 1)"));
-    QVERIFY(query.exec("insert into charges (chid, tid, apid, type, amt, fordate, origamount, recid) values (9500, 1, 1, "
-                       "'Rent', 1150, '2026-11-15', 1150, 9500)"));
-    QVERIFY(query.exec("insert into charges (chid, tid, apid, type, amt, fordate, origamount) values (9501, 1, 1, "
-                       "'Rent', 1150, '2026-12-01', 1150)"));
+    // Amelia's rent of last month (charge 9) and of this one (charge 11), months of the day the office was made.
+    QVERIFY(query.exec("select fordate from charges where chid in (9, 11) order by chid"));
+    QVERIFY(query.next());
+    const QDate lastMonth = query.value(0).toDate();
+    QVERIFY(query.next());
+    const QDate thisMonth = query.value(0).toDate();
+    QCOMPARE(thisMonth, lastMonth.addMonths(1));
+    const auto day = [](const QDate &date) { return date.toString(QStringLiteral("''yyyy-MM-dd''")); };
+    // A second rent bill charging from the middle of last month, and a one-time rent on this month's first.
+    const QDate middle = lastMonth.addDays(14);
+    QVERIFY(query.exec(QStringLiteral("insert into recur (recid, type, amount, latefee, freq, nextdate, startdate, enddate, "
+                                      "perday, tid, completed, apid, leaserent) values (9500, 'Rent', 1150, 0, 3, %1, %2, "
+                                      "%3, 0, 1, 1, 1, 1)")
+                           .arg(day(middle.addMonths(1)), day(middle), day(thisMonth.addMonths(6).addDays(-1)))));
+    QVERIFY(query.exec(QStringLiteral("insert into charges (chid, tid, apid, type, amt, fordate, origamount, recid) values "
+                                      "(9500, 1, 1, 'Rent', 1150, %1, 1150, 9500)")
+                           .arg(day(middle))));
+    QVERIFY(query.exec(QStringLiteral("insert into charges (chid, tid, apid, type, amt, fordate, origamount) values (9501, "
+                                      "1, 1, 'Rent', 1150, %1, 1150)")
+                           .arg(day(thisMonth))));
     const QString rule = QStringLiteral("no day of a tenant's rent at an apartment is charged twice: ");
     QCOMPARE(LedgerCheck::breaches(db), QStringList({rule + "charge 9500 (tid 1, apid 1, recid 9500, other charge 9)",
                                                      rule + "charge 11 (tid 1, apid 1, recid 1, other charge 9500)"}));

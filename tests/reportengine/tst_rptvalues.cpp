@@ -1,5 +1,6 @@
 #include "testdatabase.h"
 
+#include "datahub/today.h"
 #include "reportengine/rptengine.h"
 
 #include <memory>
@@ -43,6 +44,8 @@ private slots:
     void fieldTexts_data();
     void fieldTexts();
     void internalVariables();
+    void printedDateIsTheProgramsDay_data();
+    void printedDateIsTheProgramsDay();
     void aggregatesOverCollectedValues_data();
     void aggregatesOverCollectedValues();
     void aggregatesWithinGroups();
@@ -61,6 +64,7 @@ private:
 
 void TestRptValues::init()
 {
+    Today::reset();
     collectedValues.clear();
     level0RecNos.clear();
     level1RecNos.clear();
@@ -135,13 +139,34 @@ void TestRptValues::internalVariables()
     collectedValues.append({QStringLiteral("a"), QVariant(QStringLiteral("1")), 6, 0});
     collectedValues.append({QStringLiteral("a"), QVariant(QStringLiteral("1")), 9, 1});
     QCOMPARE(m_engine.sectionField(nullptr, "<LineCount>", false, false, QString()), QStringLiteral("7"));
+}
 
-    const QDate today = QDate::currentDate();
-    QCOMPARE(m_engine.sectionField(nullptr, "<Date>", false, false, QStringLiteral("Ddd.MM.yyyy")),
-             today.toString(QStringLiteral("dd.MM.yyyy")));
-    QString month = today.toString(QStringLiteral("MMMM yyyy"));
+// <Date> prints the day the program works on, in the format after a leading D, or in the desktop's
+// short form; a month's name begins with a capital.
+void TestRptValues::printedDateIsTheProgramsDay_data()
+{
+    QTest::addColumn<QDate>("day");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("printed");
+    QTest::newRow("29 February, day first") << QDate(2028, 2, 29) << "Ddd.MM.yyyy" << "29.02.2028";
+    QTest::newRow("the year's last day") << QDate(2026, 12, 31) << "Dyyyy-MM-dd" << "2026-12-31";
+    QTest::newRow("the day after a month's end") << QDate(2027, 3, 1) << "DM/d/yyyy" << "3/1/2027";
+    // The names are the desktop's.
+    QString month = QLocale::system().monthName(1) + QStringLiteral(" 2027");
     month[0] = month.at(0).toUpper();
-    QCOMPARE(m_engine.sectionField(nullptr, "<Date>", false, false, QStringLiteral("DMMMM yyyy")), month);
+    QTest::newRow("month's name") << QDate(2027, 1, 31) << "DMMMM yyyy" << month;
+    QTest::newRow("desktop's short form") << QDate(2027, 1, 31) << QString()
+                                          << QDate(2027, 1, 31).toString(QLocale().dateFormat(QLocale::ShortFormat));
+}
+
+void TestRptValues::printedDateIsTheProgramsDay()
+{
+    QFETCH(QDate, day);
+    QFETCH(QString, format);
+    QFETCH(QString, printed);
+    Today::set(day);
+    QCOMPARE(m_engine.sectionField(nullptr, "<Date>", false, false, format), printed);
+    Today::reset();
 }
 
 void TestRptValues::aggregatesOverCollectedValues_data()

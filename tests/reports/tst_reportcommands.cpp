@@ -706,22 +706,27 @@ void TestReportCommands::arrearsPaidAfterAMoveAreBookedUnderTheirBuilding()
 }
 
 // Juniper Hale takes over Elmstead Terrace 101 from its tenant, who leaves owing, and leaves his first
-// month unpaid: the list printed on 2 April 2027 names each of them for his own charges.
+// month unpaid: the list printed the day after that month falls due names each of them for his own charges.
 void TestReportCommands::latePaymentListDunsEachTenantForHisOwnCharges()
 {
     const QString leaver = scalar("select firstname || ' ' || lastname from tenants where tid = 19").toString();
     const QString leaverOwes = money("select sum(amt) from charges where tid = 19 and apid = 23 and amt > 0");
     QVERIFY(scalar("select count(*) from charges where tid = 19 and apid = 23 and amt > 0").toInt() > 1);
+    // The newcomer's first charges fall due the month after the office's last, and the list is printed
+    // the day after: every charge of the office is late by then.
+    const QDate due = scalar("select max(fordate) from charges").toDate().addMonths(1);
+    QVERIFY(due.isValid());
+    const QString listedOn = due.addDays(1).toString(QStringLiteral("''yyyy-MM-dd''"));
+    const QString charge = QStringLiteral("insert into charges (chid, tid, apid, type, amt, applied, fordate, paid, "
+                                          "origamount) values (%1, 36, 23, '%2', %3, 0, date '%4', 0, %3)");
     const QStringList turnover = {
         "update apartments set tid = 36 where apid = 23",
-        "insert into charges (chid, tid, apid, type, amt, applied, fordate, paid, origamount) values "
-        "(9411, 36, 23, 'Rent', 1800, 0, date '2027-04-01', 0, 1800)",
-        "insert into charges (chid, tid, apid, type, amt, applied, fordate, paid, origamount) values "
-        "(9412, 36, 23, 'Parking', 60, 0, date '2027-04-01', 0, 60)",
+        charge.arg(9411).arg(QLatin1String("Rent")).arg(1800).arg(due.toString(Qt::ISODate)),
+        charge.arg(9412).arg(QLatin1String("Parking")).arg(60).arg(due.toString(Qt::ISODate)),
     };
     for (const QString &sql : turnover)
         QVERIFY2(exec(sql), qPrintable(sql));
-    Today::set(QDate(2027, 4, 2));
+    Today::set(due.addDays(1));
 
     const QString text = run(QStringLiteral("action_Late_Payment_List"), QString());
     // Each name heads its own group, whose sub-total is that tenant's own debt.
@@ -739,10 +744,10 @@ void TestReportCommands::latePaymentListDunsEachTenantForHisOwnCharges()
     QVERIFY(text.indexOf(leaver) < text.indexOf(QLatin1String("Juniper Hale")));
     const QRegularExpression grandTotal(QStringLiteral("Grand Total:\\s+([\\d,]+\\.\\d\\d)"));
     QCOMPARE(grandTotal.match(text).captured(1),
-             money("select sum(amt) from charges where amt > 0 and fordate < '2027-04-02'"));
+             money("select sum(amt) from charges where amt > 0 and fordate < " + listedOn));
     QCOMPARE(text.count(QLatin1String("Sub Total:")),
-             scalar("select count(*) from (select distinct apid, tid from charges where amt > 0 and "
-                    "fordate < '2027-04-02')").toInt());
+             scalar("select count(*) from (select distinct apid, tid from charges where amt > 0 and fordate < "
+                    + listedOn + ")").toInt());
 }
 
 VELLORAN_TEST_MAIN(TestReportCommands)

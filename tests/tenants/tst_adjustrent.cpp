@@ -40,6 +40,19 @@ QSet<int> keys(const QString &sql)
     return result;
 }
 
+// A number written in C form ("-12.5") as the clerk types it on his desktop.
+QString typed(QString number)
+{
+    const QLocale desktop;
+    return number.replace(QLatin1Char('.'), desktop.decimalPoint()).replace(QLatin1Char('-'), desktop.negativeSign());
+}
+
+// The day literal of the engine.
+QString sqlDay(const QDate &date)
+{
+    return date.toString(QStringLiteral("''yyyy-MM-dd''"));
+}
+
 bool pressOk(QDialog *dialog)
 {
     dialogButton(dialog, QDialogButtonBox::Ok)->click();
@@ -181,11 +194,11 @@ void TestAdjustRent::changesExactlyTheRowsInScope()
     child<QRadioButton>(&dialog, qPrintable(apply))->setChecked(true);
     if (byAmount) {
         child<QRadioButton>(&dialog, "increaseAmount")->setChecked(true);
-        QTest::keyClicks(child<QLineEdit>(&dialog, "amount"), value);
+        QTest::keyClicks(child<QLineEdit>(&dialog, "amount"), typed(value));
         // Ignored: only the checked kind of increase counts.
         QTest::keyClicks(child<QLineEdit>(&dialog, "percent"), "50");
     } else {
-        QTest::keyClicks(child<QLineEdit>(&dialog, "percent"), value);
+        QTest::keyClicks(child<QLineEdit>(&dialog, "percent"), typed(value));
         QTest::keyClicks(child<QLineEdit>(&dialog, "amount"), "1000");
     }
     MsgBox::setNextAnswer(QMessageBox::Yes);
@@ -303,7 +316,7 @@ void TestAdjustRent::resultsAreRoundedToTheCentAndAsked()
     AdjustRentDialog dialog(t->hub);
     chooseScope(dialog, 3, 3);
     child<QRadioButton>(&dialog, "applyBoth")->setChecked(true);
-    QTest::keyClicks(child<QLineEdit>(&dialog, "percent"), "3.3");
+    QTest::keyClicks(child<QLineEdit>(&dialog, "percent"), typed("3.3"));
     const int bills = t->count("recur where apid = 3 and lower(type) = 'rent'");
     MsgBox::setNextAnswer(QMessageBox::StandardButton(answer));
     QCOMPARE(pressOk(&dialog), answer == QMessageBox::Yes);
@@ -324,7 +337,7 @@ void TestAdjustRent::belowZeroIsRefused()
     QSignalSpy refreshed(t->hub, &XDataSource::apartmentsRefresh);
     child<QRadioButton>(&dialog, "applyBoth")->setChecked(true);
     child<QRadioButton>(&dialog, "increaseAmount")->setChecked(true);
-    QTest::keyClicks(child<QLineEdit>(&dialog, "amount"), "-5000");
+    QTest::keyClicks(child<QLineEdit>(&dialog, "amount"), typed("-5000"));
     QVERIFY(!pressOk(&dialog));
     QCOMPARE(MsgBox::shownTexts().size(), 1);
     QVERIFY2(MsgBox::shownTexts().constFirst().endsWith("of the rents and bills below zero. Nothing was changed."),
@@ -367,9 +380,12 @@ void TestAdjustRent::unreadableValueIsRefused()
 // still runs, and Amelia's stopped bill and the deleted lease's keep their amounts.
 void TestAdjustRent::countsTheRunningRentOfCurrentLeasesAlone()
 {
-    Today::set(QDate(2026, 12, 10));
+    // The tenth of the month the office was made in.
+    const QDate made = t->copy.madeOn();
+    const QDate nextMonth = QDate(made.year(), made.month(), 1).addMonths(1);
+    Today::set(nextMonth.addMonths(-1).addDays(9));
     // A lease ending this month has charged its last rent on the 1st: nothing of it is left to adjust.
-    const int running = t->count("apartments a join agreements g on g.rid = a.agreeid where g.leaseend >= '2027-01-01'");
+    const int running = t->count("apartments a join agreements g on g.rid = a.agreeid where g.leaseend >= " + sqlDay(nextMonth));
     LeaseDays days;
     days.load();
     QStringList broken;
@@ -380,8 +396,8 @@ void TestAdjustRent::countsTheRunningRentOfCurrentLeasesAlone()
         QVERIFY(lease.deleteLease(form, 1, terms.value(QStringLiteral("rid")).toInt()));
         QVERIFY(lease.giveApartment(form, 1, 36));
         for (const char *date : {"firstdue", "leasestart", "movein", "nextdate"})
-            terms.setValue(QLatin1String(date), QDate(2027, 1, 1));
-        terms.setValue(QStringLiteral("leaseend"), QDate(2027, 12, 31));
+            terms.setValue(QLatin1String(date), nextMonth);
+        terms.setValue(QStringLiteral("leaseend"), nextMonth.addYears(1).addDays(-1));
         terms.setValue(QStringLiteral("rent"), 1200.0);
         QVERIFY(lease.makeLease(form, 1, terms));
         QVERIFY(lease.deleteLease(form, 3, LeaseDriver::leaseOf(3).value(QStringLiteral("rid")).toInt()));
@@ -420,37 +436,45 @@ void TestAdjustRent::chargesAndLeaseFollowTheNewRent_data()
     QTest::newRow("every apartment and seventy more leases, 3 percent") << 0 << false << "3" << 70;
 }
 
-// January has fallen due when the rents change on 10 January: it is charged under the old rent, and
-// February, charged by the run of 10 February, under the new one, which is the rent the lease window
-// shows and the lease's record keeps. A large adjustment is counted under the wait cursor.
+// The month after the office was made (January of an office made in December) has fallen due when the
+// rents change on its 10th: it is charged under the old rent, and the month after it, charged by the run
+// of its 10th, under the new one, which is the rent the lease window shows and the lease's record keeps.
+// A large adjustment is counted under the wait cursor.
 void TestAdjustRent::chargesAndLeaseFollowTheNewRent()
 {
     QFETCH(int, scope);
     QFETCH(bool, byAmount);
     QFETCH(QString, value);
     QFETCH(int, leasesAdded);
+    const QDate made = t->copy.madeOn();
+    const QDate first = QDate(made.year(), made.month(), 1).addMonths(1);
+    const QDate second = first.addMonths(1);
+    const QString leaseEnd = sqlDay(first.addYears(1).addDays(-1));
     QVERIFY(t->exec(QStringLiteral("execute block as declare i integer = 1000; begin while (i < %1) do begin insert into apartments "
                                    "(apid, agreeid, tid) values (:i, :i, 1); insert into agreements (rid, tid, apid, rent, leaseend) "
-                                   "values (:i, 1, :i, 900, '2027-12-31'); insert into leasehistory (rid, apid, tid, firstpay, leaseend, "
-                                   "rent, freq) values (:i, :i, 1, '2027-01-01', '2027-12-31', 900, 3); insert into recur (recid, type, "
+                                   "values (:i, 1, :i, 900, %2); insert into leasehistory (rid, apid, tid, firstpay, leaseend, "
+                                   "rent, freq) values (:i, :i, 1, %3, %2, 900, 3); insert into recur (recid, type, "
                                    "amount, freq, nextdate, tid, completed, apid, rid, leaserent) values (:i, 'Rent', 900, 3, "
-                                   "'2027-01-01', 1, 0, :i, :i, 1); i = i + 1; end end").arg(1000 + leasesAdded)));
-    Today::set(QDate(2027, 1, 10));
+                                   "%3, 1, 0, :i, :i, 1); i = i + 1; end end")
+                        .arg(1000 + leasesAdded)
+                        .arg(leaseEnd, sqlDay(first))));
+    Today::set(first.addDays(9));
     const QString inScope = scope == 0 ? QString() : scope == 2 ? " and a.bid = 1" : " and a.apid = 1";
     const Values rents = values("select g.rid, g.rent from agreements g join apartments a on a.agreeid = g.rid join recur r on "
-                                "r.rid = g.rid and r.tid = g.tid and r.leaserent = 1 and r.completed = 0 where g.leaseend >= '2027-02-28'" + inScope);
+                                "r.rid = g.rid and r.tid = g.tid and r.leaserent = 1 and r.completed = 0 where g.leaseend >= "
+                                + sqlDay(second.addMonths(1).addDays(-1)) + inScope);
     const int lastCharge = t->copy.scalar("select max(chid) from charges").toInt();
     AdjustRentDialog dialog(t->hub);
     chooseScope(dialog, scope, 1);
     child<QRadioButton>(&dialog, "applyBoth")->setChecked(true);
     child<QRadioButton>(&dialog, byAmount ? "increaseAmount" : "increasePercentRadio")->setChecked(true);
-    QTest::keyClicks(child<QLineEdit>(&dialog, byAmount ? "amount" : "percent"), value);
+    QTest::keyClicks(child<QLineEdit>(&dialog, byAmount ? "amount" : "percent"), typed(value));
     MsgBox::setNextAnswer(QMessageBox::Yes);
     ShownWatch watch;
     qApp->installEventFilter(&watch);
     QVERIFY(pressOk(&dialog));
     QCOMPARE(watch.shown.join('|'), QString(leasesAdded ? "Adjusting the rents... (waiting)" : ""));
-    Today::set(QDate(2027, 2, 10));
+    Today::set(second.addDays(9));
     ChargeRun::postDue(nullptr, t->hub);
     for (auto it = rents.constBegin(); it != rents.constEnd(); ++it) {
         const double rent = std::round((byAmount ? it.value() + value.toDouble() : it.value() * (1 + value.toDouble() / 100)) * 100) / 100;
@@ -458,7 +482,11 @@ void TestAdjustRent::chargesAndLeaseFollowTheNewRent()
         QCOMPARE(t->copy.scalar("select list(fordate || '=' || cast(origamount as numeric(12, 2)), ' ') from (select fordate, "
                                 "origamount from charges where rid = " + lease + " and recid in (select recid from recur where "
                                 "leaserent = 1) and chid > " + QString::number(lastCharge) + " order by fordate)").toString(),
-                 QStringLiteral("2027-01-01=%1 2027-02-01=%2").arg(it.value(), 0, 'f', 2).arg(rent, 0, 'f', 2));
+                 QStringLiteral("%1=%2 %3=%4")
+                     .arg(first.toString(Qt::ISODate))
+                     .arg(it.value(), 0, 'f', 2)
+                     .arg(second.toString(Qt::ISODate))
+                     .arg(rent, 0, 'f', 2));
         QCOMPARE(values("select g.rid, g.rent from agreements g join leasehistory h on h.rid = g.rid and h.rent = g.rent "
                         "where g.rid = " + lease).value(it.key()), rent);
     }
