@@ -403,6 +403,7 @@ void TestEmail::cancelStopsASessionUnderWay()
     QVERIFY(loadCharges());
 
     auto dialog = startRun(t.hub, {1, 4});
+    QSignalSpy sessionsEnded(dialog.get(), &MailDelegateDialog::sendStatus);
     auto *label = dialog->findChild<QLabel *>(QStringLiteral("label"));
     QCOMPARE(label->text(), QStringLiteral("Sending Email To Amelia Carraway"));
     // The window answers while the server is waited on.
@@ -413,8 +414,15 @@ void TestEmail::cancelStopsASessionUnderWay()
     QTRY_VERIFY_WITH_TIMEOUT(!dialog->isVisible(), 5000);
 
     // Nothing more was tried: one connection only, no question about the one given up, and the clerk
-    // is told how many went.
-    QTest::qWait(200);
+    // is told how many went. The window closed on the end of the session given up, where a next
+    // e-mail would have been started: the window never named the next tenant, and once it is gone
+    // (it waits for any session still under way) no connection can come any more. The server's
+    // queue is then read to its end, however slowly a connection was made.
+    QCOMPARE(sessionsEnded.count(), 1);
+    QCOMPARE(label->text(), QStringLiteral("Sending Email To Amelia Carraway"));
+    dialog.reset();
+    while (silent.waitForNewConnection(0)) {
+    }
     int connections = 0;
     while (QTcpSocket *socket = silent.nextPendingConnection()) {
         ++connections;

@@ -94,12 +94,53 @@ QString everyField()
     return html;
 }
 
+// The day the demonstration letters are merged on: the 20th of the month before the office was made,
+// whose charges are all posted.
+QDate lettersDay(const QDate &madeOn)
+{
+    return madeOn.addDays(1 - madeOn.day()).addMonths(-1).addDays(19);
+}
+
 // The letters as the program merged them before it read each kind of value once for all the tenants of
-// a print, by "tenant/letter" (letter 0: every field).
-QJsonObject mergedBefore()
+// a print, by "tenant/letter" (letter 0: every field), for an office made on `madeOn` and merged on
+// `today`. The file keeps them as templates: an office date stands as "{{date M D}}", D days after the
+// first of the month M months from the month the office was made (as the office's rows count them),
+// an amount as "{{money X}}", and a date of the clock by its field's name ("{{Full Date}}"); each is
+// written here in the desktop's locale. A slot not known stays as it is, and fails the comparison.
+QString mergedBefore(const QString &key, const QDate &madeOn, const QDate &today)
 {
     QFile file(QStringLiteral(LETTERS_TEST_DIR "/mergedletters.json"));
-    return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject();
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    const QString letter = QJsonDocument::fromJson(file.readAll()).object().value(key).toString();
+    const QDate monthMade = madeOn.addDays(1 - madeOn.day());
+    const QHash<QString, QString> clock = {
+        {QStringLiteral("Full Date"), QLocale().toString(today, QLocale::LongFormat)},
+        {QStringLiteral("Full Date With Weekday"), QLocale::system().toString(today, QLocale::LongFormat)},
+        {QStringLiteral("Month"), today.toString(QStringLiteral("MMMM"))},
+        {QStringLiteral("Year"), QString::number(today.year())},
+        {QStringLiteral("short date"), ShortDate::toText(today)},
+    };
+    const QRegularExpression date(QStringLiteral("^date (-?\\d+) (-?\\d+)$"));
+    const QRegularExpression amount(QStringLiteral("^money (\\d+(\\.\\d+)?)$"));
+    QString filled;
+    int done = 0;
+    QRegularExpressionMatchIterator found = QRegularExpression(QStringLiteral("\\{\\{([^}]*)\\}\\}")).globalMatch(letter);
+    while (found.hasNext()) {
+        const QRegularExpressionMatch slot = found.next();
+        const QString name = slot.captured(1);
+        QString value = slot.captured();
+        if (clock.contains(name)) {
+            value = clock.value(name).toHtmlEscaped();
+        } else if (const QRegularExpressionMatch d = date.match(name); d.hasMatch()) {
+            value = ShortDate::toText(monthMade.addMonths(d.captured(1).toInt()).addDays(d.captured(2).toInt())).toHtmlEscaped();
+        } else if (const QRegularExpressionMatch a = amount.match(name); a.hasMatch()) {
+            value = money(a.captured(1).toDouble()).toHtmlEscaped();
+        }
+        filled += letter.mid(done, slot.capturedStart() - done) + value;
+        done = slot.capturedEnd();
+    }
+    return filled + letter.mid(done);
 }
 
 QString fieldText(const QString &name)
@@ -365,10 +406,10 @@ void TestLetters::lateRentLetterGivesThisMonthsChargesForWhatTheyAre()
     clickButton(editor.data(), "pushButton_4");
     const QString text = pdfText(pdf).simplified();
     QVERIFY2(text.contains(QLatin1String("Dear Tom & Jerry <Smith>")), qPrintable(text));
-    QVERIFY2(text.contains(QLatin1String("April 2026")), qPrintable(text));
+    QVERIFY2(text.contains(QDate(2026, 4, 1).toString(QStringLiteral("MMMM yyyy"))), qPrintable(text));
 
     // Each figure is named as this month's, and the letter says the earlier months are not in it.
-    const QRegularExpression figure(QStringLiteral("([^:.]*):\\s*(?<![\\d,])0\\.00"));
+    const QRegularExpression figure(QStringLiteral("([^:.]*):\\s*(?<![\\d,.])") + QRegularExpression::escape(money(0)));
     int figures = 0;
     auto it = figure.globalMatch(text);
     while (it.hasNext()) {
@@ -748,13 +789,18 @@ void TestLetters::demonstrationTenantsGetTheLettersTheyGotBefore()
 {
     QFETCH(int, tenant);
     QFETCH(int, letter);
-    Today::set(QDate(2026, 11, 20));
+    const QDate madeOn = t->copy.madeOn();
+    QVERIFY(madeOn.isValid());
+    Today::set(lettersDay(madeOn));
     QScopedPointer<LettersDialog> editor(openEditor(1));
     QString html = letter == 0
         ? everyField()
         : t->copy.scalar(QStringLiteral("select body from letters where lid = %1").arg(letter)).toString();
     editor->mergeLetter(tenant, html);
-    QCOMPARE(html, mergedBefore().value(QStringLiteral("%1/%2").arg(tenant).arg(letter)).toString());
+    // Line by line, so that a failure shows the line that differs.
+    const QString expected = mergedBefore(QStringLiteral("%1/%2").arg(tenant).arg(letter), madeOn, Today::date());
+    QVERIFY(!expected.isEmpty());
+    QCOMPARE(html.split(QLatin1Char('\n')), expected.split(QLatin1Char('\n')));
 }
 
 // More tenants ticked than are read a batch at a time: the office is read whole, and the letters print as
@@ -764,7 +810,9 @@ void TestLetters::everyTenantTickedGetsTheLettersTheyGotBefore()
     QVERIFY(t->exec("execute block as declare i integer = 0; begin while (i < 300) do begin "
                     "insert into tenants (tid, id, firstname, lastname) values (20000 + :i, 'B' || :i, 'Bulk', :i); "
                     "i = i + 1; end end"));
-    Today::set(QDate(2026, 11, 20));
+    const QDate madeOn = t->copy.madeOn();
+    QVERIFY(madeOn.isValid());
+    Today::set(lettersDay(madeOn));
     QScopedPointer<LettersDialog> editor(openEditor(1));
     child<QTextEdit>(editor.data(), "textEdit")->setHtml(everyField());
     whenModal<PrintListDialog>([](PrintListDialog *list) { clickButton(list, "pushButton"); });
@@ -782,7 +830,7 @@ void TestLetters::everyTenantTickedGetsTheLettersTheyGotBefore()
     const QString printed = lines(pdfText(pdf));
     QCOMPARE(printed.count(QStringLiteral("Tenant firstname [")), t->count(QStringLiteral("tenants")));
     for (int tenant : {1, 3, 8, 16, 35, 36, 38}) {
-        const QString letter = lines(printedText(mergedBefore().value(QStringLiteral("%1/0").arg(tenant)).toString()));
+        const QString letter = lines(printedText(mergedBefore(QStringLiteral("%1/0").arg(tenant), madeOn, Today::date())));
         QVERIFY2(printed.contains(letter), qPrintable(letter));
     }
 }
