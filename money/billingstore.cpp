@@ -533,7 +533,7 @@ QStringList BillingStore::kept(int rid) const
         const QString next = line.next.isValid()
             ? tr("In this lease's terms %1 next falls due on %2.").arg(type, dayText(line.next))
             : tr("This lease charges no further %1.").arg(type);
-        notices << tr("%1 stays charged %2 %3: %4, in the terms of an earlier lease. %5")
+        notices << tr("%1 stays charged %2 %3: %4, in the terms it was charged in before. %5")
                        .arg(tenantName(tid), type, spansText(periods), moneyText(cents), next);
     }
     return notices;

@@ -545,12 +545,12 @@ void TestLeaseCases::leaseEnteredAgainTellsWhatStaysChargedInEarlierTerms()
     MsgBox::clearShown();
     newLease(Maple101, money(rent), frequency, month(1), month(13).addDays(-1), month(1));
     const QStringList told = MsgBox::shownTexts().join(QLatin1Char('\n')).split(QLatin1Char('\n')).filter(
-        QStringLiteral("in the terms of an earlier lease"));
+        QStringLiteral("in the terms it was charged in before"));
     const QDate next = month(1 + nextMonth).addDays(nextDay);
     QCOMPARE(told, charged == 0 ? QStringList()
-                                : QStringList(QStringLiteral("Amelia Carraway stays charged Rent %1 to %2: %3, in the terms "
-                                                             "of an earlier lease. In this lease's terms Rent next falls "
-                                                             "due on %4.")
+                                : QStringList(QStringLiteral("Amelia Carraway stays charged Rent %1 to %2: %3, in the terms it "
+                                                             "was charged in before. In this lease's terms Rent next "
+                                                             "falls due on %4.")
                                                   .arg(ShortDate::toText(month(1)), ShortDate::toText(next.addDays(-1)),
                                                        money(charged), ShortDate::toText(next))));
     // And so it does: nothing more is charged before that day, and the rent in the new terms on it.
