@@ -402,6 +402,44 @@ QList<BillingRule::Charge> BillingRule::overlaps(int leaseId) const
     return others;
 }
 
+bool BillingRule::inTermsOf(const Charge &charge, const Lease &lease) const
+{
+    if (charge.cents != centsOf(lease, charge.line))
+        return false;
+    // Another line's frequency is its own, whichever lease charges it.
+    if (charge.line != RentLine)
+        return true;
+    if (const Lease *earlier = this->lease(charge.lease))
+        return earlier->freq == lease.freq;
+    return step(charge.due, lease.freq, 1) == charge.lastDay.addDays(1);
+}
+
+QList<BillingRule::Kept> BillingRule::keptInOtherTerms(int leaseId) const
+{
+    QList<Kept> kept;
+    const Lease *saving = lease(leaseId);
+    if (!saving)
+        return kept;
+    for (int lineId : linesOf(*saving)) {
+        Kept line{lineId, {}, QDate()};
+        for (const Charge &charge : m_facts.charges) {
+            if (charge.tenant == saving->tenant && charge.line == lineId && charge.lease != leaseId && !charge.forgiven
+                && charge.lastDay.isValid() && charge.lastDay >= saving->firstPay
+                && (!saving->end.isValid() || charge.due <= saving->end) && !inTermsOf(charge, *saving))
+                line.charges.append(charge);
+        }
+        if (line.charges.isEmpty())
+            continue;
+        std::sort(line.charges.begin(), line.charges.end(),
+                  [](const Charge &a, const Charge &b) { return a.due < b.due; });
+        const QList<Charge> next = walk(*saving, lineId, covered(saving->tenant, lineId, false), QDate(), 1).periods;
+        if (!next.isEmpty())
+            line.next = next.first().due;
+        kept.append(line);
+    }
+    return kept;
+}
+
 QList<BillingRule::Told> BillingRule::told(int leaseId) const
 {
     QList<Told> told;

@@ -156,6 +156,17 @@ public:
     QList<Agreed> question(int leaseId) const;
     // Other tenants' charges on days lease `leaseId` holds.
     QList<Charge> overlaps(int leaseId) const;
+
+    // A line of lease `leaseId` on whose days its tenant's own earlier charges stand in other terms (an
+    // amount or a frequency not the lease's): they stay charged, and the lease's schedule goes on past
+    // them. `next` is the first period the lease charges on the line (invalid where none).
+    struct Kept
+    {
+        int line = RentLine;
+        QList<Charge> charges;
+        QDate next;
+    };
+    QList<Kept> keptInOtherTerms(int leaseId) const;
     // The parts of periods of lease `leaseId` that are told, not charged.
     QList<Told> told(int leaseId) const;
     // What each line's bill shows: the lease in force's lines, and lines with days agreed to still to
@@ -200,6 +211,8 @@ private:
     void addAgreed(QList<Charge> &lineCharges, int line, const std::function<bool(const Agreed &)> &wanted,
                    int limit) const;
     int freqOf(const Lease &lease, int line) const;
+    // Whether a charge of an earlier lease asked what `lease` asks on its line.
+    bool inTermsOf(const Charge &charge, const Lease &lease) const;
     qint64 centsOf(const Lease &lease, int line) const;
 
     Facts m_facts;

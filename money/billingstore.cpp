@@ -44,6 +44,34 @@ QString moneyText(qint64 cents)
     return QLocale().toString(toAmount(cents), 'f', 2);
 }
 
+// Periods in order, those that follow one another joined: "1 Jan to 31 Mar, 1 May to 31 May".
+QString spansText(const QList<QPair<QDate, QDate>> &periods)
+{
+    QStringList spans;
+    QDate from;
+    QDate to;
+    for (const auto &period : periods) {
+        if (from.isValid() && to.addDays(1) == period.first) {
+            to = period.second;
+            continue;
+        }
+        if (from.isValid())
+            spans << BillingStore::tr("%1 to %2").arg(dayText(from), dayText(to));
+        from = period.first;
+        to = period.second;
+    }
+    spans << BillingStore::tr("%1 to %2").arg(dayText(from), dayText(to));
+    return spans.join(QStringLiteral(", "));
+}
+
+QString tenantName(int tid)
+{
+    return MC::value(QStringLiteral("select trim(coalesce(firstname, '') || ' ' || coalesce(lastname, '')) from tenants "
+                                    "where tid = ?"),
+                     {tid})
+        .toString();
+}
+
 // A posted charge as the clerk is told of it: its tenant, line and period.
 QString owedKey(const BillingRule::Charge &charge)
 {
@@ -483,6 +511,31 @@ QStringList BillingStore::leaseSaved(int rid, int tid, const QDate &firstPay, co
 
     // Other tenants' charges on the days this lease holds: both pay them, unless the clerk forgives them.
     notices += charged(rule().overlaps(rid), tr("These are days this lease holds."));
+    notices += kept(rid);
+    return notices;
+}
+
+QStringList BillingStore::kept(int rid) const
+{
+    // A lease entered again in other terms over days already charged: those charges stand as they were
+    // made, and the lease's schedule goes on past them, on a day the clerk may not expect.
+    QStringList notices;
+    const BillingRule billing = rule();
+    const int tid = billing.lease(rid)->tenant;
+    for (const BillingRule::Kept &line : billing.keptInOtherTerms(rid)) {
+        qint64 cents = 0;
+        QList<QPair<QDate, QDate>> periods;
+        for (const BillingRule::Charge &charge : line.charges) {
+            cents += charge.cents;
+            periods.append({charge.due, charge.lastDay});
+        }
+        const QString type = typeOf(line.line, tid);
+        const QString next = line.next.isValid()
+            ? tr("In this lease's terms %1 next falls due on %2.").arg(type, dayText(line.next))
+            : tr("This lease charges no further %1.").arg(type);
+        notices << tr("%1 stays charged %2 %3: %4, in the terms it was charged in before. %5")
+                       .arg(tenantName(tid), type, spansText(periods), moneyText(cents), next);
+    }
     return notices;
 }
 
@@ -500,23 +553,13 @@ QString BillingStore::question(const QList<BillingRule::Agreed> &asked) const
     }
     for (auto it = byLine.cbegin(); it != byLine.cend(); ++it) {
         const QString type = typeOf(it.key(), asked.first().tenant);
-        QStringList spans;
-        QDate from;
-        QDate to;
         qint64 cents = 0;
+        QList<QPair<QDate, QDate>> periods;
         for (const BillingRule::Agreed &agreed : it.value()) {
             cents += agreed.cents;
-            if (from.isValid() && to.addDays(1) == agreed.due) {
-                to = agreed.lastDay;
-                continue;
-            }
-            if (from.isValid())
-                spans << tr("%1 to %2").arg(dayText(from), dayText(to));
-            from = agreed.due;
-            to = agreed.lastDay;
+            periods.append({agreed.due, agreed.lastDay});
         }
-        spans << tr("%1 to %2").arg(dayText(from), dayText(to));
-        lines << tr("%1: %2, %3").arg(type, spans.join(QStringLiteral(", ")), moneyText(cents));
+        lines << tr("%1: %2, %3").arg(type, spansText(periods), moneyText(cents));
     }
     return tr("The tenant's earlier lease here leaves days that have not been charged and that no charge covers:\n%1\n"
               "This lease begins on %2, so they are not charged.\n\nCharge them under the earlier lease, with its terms, "
@@ -641,13 +684,8 @@ QStringList BillingStore::charged(const QList<BillingRule::Charge> &charges, con
             cents += charge.cents;
             owed += m_owed.value(owedKey(charge), charge.cents);
         }
-        const QString name =
-            MC::value(QStringLiteral("select trim(coalesce(firstname, '') || ' ' || coalesce(lastname, '')) from tenants "
-                                     "where tid = ?"),
-                      {it.key().first})
-                .toString();
         notices << tr("%1 has been charged %2 %3 - %4: %5, of which %6 is still owed. %7")
-                       .arg(name, typeOf(it.key().second, it.key().first), dayText(from), dayText(to), moneyText(cents),
+                       .arg(tenantName(it.key().first), typeOf(it.key().second, it.key().first), dayText(from), dayText(to), moneyText(cents),
                             moneyText(owed), why);
     }
     return notices;

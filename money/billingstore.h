@@ -97,6 +97,9 @@ private:
     QString typeOf(int line, int tenant) const;
     QString question(const QList<BillingRule::Agreed> &asked) const;
     QStringList told(int rid) const;
+    // The tenant's own earlier charges on the days lease `rid` holds, in other terms, and when the lease
+    // next charges each such line.
+    QStringList kept(int rid) const;
     // The clerk told of posted charges, each tenant's line at a time, and `why` they matter.
     QStringList charged(const QList<BillingRule::Charge> &charges, const QString &why) const;
 

@@ -3,27 +3,97 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <cerrno>
+#include <climits>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-// `folder` made here with no rights for others, or found as a folder of this user's that nobody else
-// could have written into: not a link, owned by this user, writable by him alone. Read rights left by
-// an earlier start are taken away.
-bool ownPrivateFolder(const QString &folder)
+QString said(const char *text)
 {
+    return QCoreApplication::translate("DataFolder", text);
+}
+
+// Why the folders leading to `folder` could let another user put something in it, in the user's words;
+// empty where none could. Each is looked at from the root down, links followed where they lead: each
+// must be this user's or the system's, and nobody else may write in it. The one exception is a folder
+// every user may write in with its sticky bit set, as the system's temporary folder: there nobody can
+// move or remove what another made, so it is safe where the next folder is this user's own.
+QString unsafeFolderAbove(const QString &folder)
+{
+    const uid_t me = ::geteuid();
+    struct Step
+    {
+        QString path;
+        bool shared;
+    };
+    QList<Step> taken{{QStringLiteral("/"), false}};
+    QStringList ahead = QFileInfo(folder).absolutePath().split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    int links = 0;
+    struct stat found;
+    if (::lstat("/", &found) != 0 || (found.st_uid != 0 && found.st_uid != me) || (found.st_mode & (S_IWGRP | S_IWOTH)))
+        return said("The root folder can be changed by other users.");
+    while (!ahead.isEmpty()) {
+        const QString name = ahead.takeFirst();
+        if (name == QLatin1String("."))
+            continue;
+        if (name == QLatin1String("..")) {
+            if (taken.size() > 1)
+                taken.removeLast();
+            continue;
+        }
+        const Step &in = taken.last();
+        const QString path = in.path == QLatin1String("/") ? QLatin1Char('/') + name : in.path + QLatin1Char('/') + name;
+        const QByteArray encoded = QFile::encodeName(path);
+        if (::lstat(encoded.constData(), &found) != 0)
+            return said("%1 cannot be looked at: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        if (found.st_uid != me && (found.st_uid != 0 || in.shared))
+            return (in.shared ? said("%1 is not yours, in the folder %2 that every user can write to.").arg(path, in.path)
+                              : said("%1 belongs to another user.").arg(path));
+        if (S_ISLNK(found.st_mode)) {
+            QByteArray target(PATH_MAX, '\0');
+            const ssize_t length = ::readlink(encoded.constData(), target.data(), size_t(target.size()));
+            if (length <= 0 || length >= target.size() || ++links > 40)
+                return said("%1 is a link that leads nowhere.").arg(path);
+            target.truncate(int(length));
+            const QString to = QFile::decodeName(target);
+            if (to.startsWith(QLatin1Char('/')))
+                taken = {{QStringLiteral("/"), false}};
+            ahead = to.split(QLatin1Char('/'), Qt::SkipEmptyParts) + ahead;
+            continue;
+        }
+        if (!S_ISDIR(found.st_mode))
+            return said("%1 is not a folder.").arg(path);
+        const bool shared = (found.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+        if (shared && !(found.st_uid == 0 && (found.st_mode & S_ISVTX)))
+            return said("%1 can be written to by other users.").arg(path);
+        taken.append({path, shared});
+    }
+    return QString();
+}
+
+// `folder` made here with no rights for others, or found as a folder of this user's that nobody else
+// could have written into: not a link, owned by this user, writable by him alone, on a path nobody else
+// can change. Read rights left by an earlier start are taken away. Why not, in the user's words.
+QString ownPrivateFolder(const QString &folder)
+{
+    const QString above = unsafeFolderAbove(folder);
+    if (!above.isEmpty())
+        return above;
+    const QString notOwn = said("%1 is not a folder of your own that only you can write to.").arg(folder);
     const QByteArray name = QFile::encodeName(folder);
     if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST)
-        return false;
+        return said("%1 cannot be made: %2").arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
     struct stat found;
     if (::lstat(name.constData(), &found) != 0 || !S_ISDIR(found.st_mode) || found.st_uid != ::geteuid()
         || (found.st_mode & (S_IWGRP | S_IWOTH)) != 0)
-        return false;
-    return (found.st_mode & 0777) == 0700 || ::chmod(name.constData(), 0700) == 0;
+        return notOwn;
+    return (found.st_mode & 0777) == 0700 || ::chmod(name.constData(), 0700) == 0 ? QString() : notOwn;
 }
 
 } // namespace
@@ -107,18 +177,20 @@ QString DataFolder::prepareDatabaseEngine()
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
     if (!cache.isEmpty() && QDir().mkpath(cache))
         candidates << cache + QStringLiteral("/velloran-firebird");
+    QStringList refused;
     for (const QString &candidate : qAsConst(candidates)) {
         const QString folder = QDir::cleanPath(candidate);
-        if (ownPrivateFolder(folder)) {
+        const QString why = ownPrivateFolder(folder);
+        if (why.isEmpty()) {
             qputenv("FIREBIRD_LOCK", QFile::encodeName(folder));
             return QString();
         }
+        refused << folder + QStringLiteral(": ") + why;
     }
-    return QCoreApplication::translate("DataFolder",
-                                       "The database cannot be opened safely: none of the folders %1 for the "
-                                       "database engine's lock files is a folder of your own that no other user "
-                                       "can write to. Remove them or set FIREBIRD_LOCK to such a folder.")
-        .arg(candidates.join(QStringLiteral(", ")));
+    return said("The database cannot be opened safely: the database engine's lock files need a folder of your own "
+                "that no other user can change, in folders no other user can change either, and none of these "
+                "is one:\n%1\nSet FIREBIRD_LOCK to such a folder.")
+        .arg(refused.join(QLatin1Char('\n')));
 }
 
 QString DataFolder::databaseClientLibrary()

@@ -32,8 +32,10 @@ public:
     // shared by every user of the machine, which the first user owns; point it at a folder of the
     // current user's own unless somebody chose one. The engine writes through whatever it finds
     // there under its files' names, so the folder must be one nobody else can put anything in: a
-    // real folder (no link), owned by this user and closed to everybody else. Returns why no such
-    // folder could be had, in the user's words; empty when the engine is ready.
+    // real folder (no link), owned by this user and closed to everybody else, on a path of folders
+    // nobody else can change either (a swapped folder above it would move it elsewhere). Returns why
+    // no such folder could be had, naming the folder at fault, in the user's words; empty when the
+    // engine is ready.
     static QString prepareDatabaseEngine();
 
     // The client library the QIBASE driver loads on this platform.

@@ -231,6 +231,33 @@ bool writeFully(int fd, const char *data, qint64 size)
     return true;
 }
 
+// Makes `folder` and whichever folders above it are missing, each with the rights a database restored
+// into it gets (and the search right beside each read right), whatever this process's mask: the
+// office's group uses the folder as it uses the file. Returns the folder that could not be made, with
+// errno telling why; empty when all are there.
+QString makeFolders(const QString &folder)
+{
+    QStringList missing;
+    for (QFileInfo at(folder); !at.exists() && at.absoluteFilePath() != at.absolutePath(); at = QFileInfo(at.absolutePath()))
+        missing.prepend(at.absoluteFilePath());
+    const QFileDevice::Permissions rights = DataFolder::databasePermissions();
+    mode_t mode = S_IRWXU;
+    if (rights & QFileDevice::ReadGroup)
+        mode |= S_IRGRP | S_IXGRP;
+    if (rights & QFileDevice::WriteGroup)
+        mode |= S_IWGRP;
+    if (rights & QFileDevice::ReadOther)
+        mode |= S_IROTH | S_IXOTH;
+    if (rights & QFileDevice::WriteOther)
+        mode |= S_IWOTH;
+    for (const QString &path : qAsConst(missing)) {
+        const QByteArray name = QFile::encodeName(path);
+        if (::mkdir(name.constData(), mode) == 0 ? ::chmod(name.constData(), mode) != 0 : errno != EEXIST)
+            return path;
+    }
+    return QString();
+}
+
 bool replaceFile(const QString &from, const QString &to)
 {
     return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
@@ -377,7 +404,7 @@ bool Archiver::decompress(const QString &archivePath)
     m_errorString.clear();
     m_failure = NoFailure;
     if (archivePath.isEmpty())
-        return fail(QStringLiteral("no backup file given"));
+        return fail(tr("No backup file was given."));
 
     QString target = filePath();
     const QFileInfo targetInfo(target);
@@ -387,10 +414,10 @@ bool Archiver::decompress(const QString &archivePath)
     // Everything about the backup file is checked before the database is touched.
     Descriptor archive(::open(QFile::encodeName(archivePath).constData(), O_RDONLY | O_CLOEXEC));
     if (archive.get() < 0)
-        return fail(QStringLiteral("cannot open %1: %2").arg(archivePath, systemError()));
+        return fail(tr("Cannot open %1: %2").arg(archivePath, systemError()));
     struct stat archiveStat;
     if (::fstat(archive.get(), &archiveStat) != 0 || !S_ISREG(archiveStat.st_mode))
-        return fail(QStringLiteral("%1 is not a file").arg(archivePath));
+        return fail(tr("%1 is not a file.").arg(archivePath));
     unsigned char magic[2] = {0, 0};
     const bool gzipped = ::pread(archive.get(), magic, 2, 0) == 2 && magic[0] == 0x1f && magic[1] == 0x8b;
 
@@ -404,22 +431,26 @@ bool Archiver::decompress(const QString &archivePath)
     if (replacing) {
         lock.reset(::open(QFile::encodeName(target).constData(), O_RDONLY | O_CLOEXEC));
         if (lock.get() < 0)
-            return fail(QStringLiteral("cannot open %1: %2").arg(target, systemError()));
+            return fail(tr("Cannot open %1: %2").arg(target, systemError()));
         if (::flock(lock.get(), LOCK_EX | LOCK_NB) != 0) {
             if (errno == EWOULDBLOCK)
-                return fail(QStringLiteral("%1 is in use").arg(target), InUse);
-            return fail(QStringLiteral("cannot lock %1: %2").arg(target, systemError()));
+                return fail(tr("%1 is in use.").arg(target), InUse);
+            return fail(tr("Cannot lock %1: %2").arg(target, systemError()));
         }
     }
 
     const QFileInfo finalInfo(target);
+    // On a new machine there is no data folder yet: the restore makes it.
+    const QString notMade = replacing ? QString() : makeFolders(finalInfo.absolutePath());
+    if (!notMade.isEmpty())
+        return fail(tr("Cannot make the folder %1: %2").arg(notMade, systemError()));
     QTemporaryFile restored(finalInfo.absolutePath() + QStringLiteral("/.%1.XXXXXX").arg(finalInfo.fileName()));
     if (!restored.open())
-        return fail(QStringLiteral("cannot create a file beside %1: %2").arg(target, restored.errorString()));
+        return fail(tr("Cannot create a file beside %1: %2").arg(target, restored.errorString()));
 
     GzipFile gzip(gzdopen(archive.get(), "rb"));
     if (!gzip.get())
-        return fail(QStringLiteral("cannot read %1").arg(archivePath));
+        return fail(tr("Cannot read %1.").arg(archivePath));
     archive.release(); // the gzip state closes it from now on
     gzbuffer(gzip.get(), GzipBufferSize);
 
@@ -428,14 +459,14 @@ bool Archiver::decompress(const QString &archivePath)
     for (;;) {
         const int count = gzread(gzip.get(), buffer.data(), unsigned(buffer.size()));
         if (count < 0)
-            return fail(QStringLiteral("%1 is damaged: %2").arg(archivePath, gzipError(gzip.get())), NotABackup);
+            return fail(tr("%1 is damaged: %2").arg(archivePath, gzipError(gzip.get())), NotABackup);
         if (count == 0)
             break;
         // Whatever was compressed, only a database file may take the database's place.
         if (!database.take(buffer.constData(), count))
-            return fail(QStringLiteral("%1 does not hold a database file").arg(archivePath), NotABackup);
+            return fail(tr("%1 does not hold a database file.").arg(archivePath), NotABackup);
         if (!writeFully(restored.handle(), buffer.constData(), count))
-            return fail(QStringLiteral("cannot write %1: %2").arg(restored.fileName(), systemError()));
+            return fail(tr("Cannot write %1: %2").arg(target, systemError()));
         emit progressed(gzoffset(gzip.get()), archiveStat.st_size);
     }
 
@@ -443,16 +474,16 @@ bool Archiver::decompress(const QString &archivePath)
     int zerror = Z_OK;
     gzerror(gzip.get(), &zerror);
     if (zerror != Z_OK)
-        return fail(QStringLiteral("%1 is damaged: %2").arg(archivePath, gzipError(gzip.get())), NotABackup);
+        return fail(tr("%1 is damaged: %2").arg(archivePath, gzipError(gzip.get())), NotABackup);
     if (bool(gzdirect(gzip.get())) == gzipped)
-        return fail(QStringLiteral("%1 is not a gzip file").arg(archivePath), NotABackup);
+        return fail(tr("%1 is not a gzip file.").arg(archivePath), NotABackup);
     if (gzip.close() != Z_OK)
-        return fail(QStringLiteral("%1 is damaged").arg(archivePath), NotABackup);
+        return fail(tr("%1 is damaged.").arg(archivePath), NotABackup);
     if (!database.isWhole())
-        return fail(QStringLiteral("%1 is not a whole database file").arg(archivePath), NotABackup);
+        return fail(tr("%1 is not a whole database file.").arg(archivePath), NotABackup);
 
     if (::fsync(restored.handle()) != 0)
-        return fail(QStringLiteral("cannot write %1: %2").arg(restored.fileName(), systemError()));
+        return fail(tr("Cannot write %1: %2").arg(target, systemError()));
 
     // The restored file keeps the old file's owner, attributes and permissions, made writable for its
     // owner. Setting the access list sets the mode as well, so the mode is set after it.
@@ -461,18 +492,18 @@ bool Archiver::decompress(const QString &archivePath)
             qCDebug(velloranLog) << "Archiver: the restored file keeps this user as its owner";
         QStringList notCopied;
         if (!FileAttributes::copy(lock.get(), restored.handle(), &notCopied))
-            return fail(QStringLiteral("cannot give the restored file the access list of %1: %2").arg(target, systemError()));
+            return fail(tr("Cannot give the restored file the access list of %1: %2").arg(target, systemError()));
         for (const QString &attribute : qAsConst(notCopied))
             qCDebug(velloranLog).noquote() << "Archiver: the restored file could not be given the attribute" << attribute;
         ::fchmod(restored.handle(), (current.st_mode & 07777) | S_IRUSR | S_IWUSR);
     } else if (!restored.setPermissions(DataFolder::databasePermissions())) {
         // A database made here has the rights the delivered ones have, whatever this process's mask.
-        return fail(QStringLiteral("cannot set the rights of %1: %2").arg(restored.fileName(), restored.errorString()));
+        return fail(tr("Cannot set the rights of %1: %2").arg(target, restored.errorString()));
     }
 
     restored.close();
     if (!replaceFile(restored.fileName(), target))
-        return fail(QStringLiteral("cannot replace %1: %2").arg(target, systemError()));
+        return fail(tr("Cannot replace %1: %2").arg(target, systemError()));
     restored.setAutoRemove(false);
     syncFolder(finalInfo.absolutePath());
     return true;

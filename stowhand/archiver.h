@@ -37,8 +37,8 @@ public:
     bool compress(const QString &archivePath);
     bool decompress(const QString &archivePath);
 
-    // Why the last compress() or decompress() failed, for the debug log; empty after success. The
-    // reasons of compress() are sentences for the message the user sees.
+    // Why the last compress() or decompress() failed, in a sentence for the message the user sees and
+    // the debug log; empty after success.
     QString errorString() const;
     Failure failure() const;
 

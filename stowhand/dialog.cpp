@@ -181,8 +181,10 @@ void Dialog::on_pushButton_2_clicked()
         StowMsgBox::information(this, notADatabase(archivePath));
         break;
     default:
+        // The cause, which the clerk may cure: a backup file he may not read, a data folder that cannot be made.
         StowMsgBox::information(this, tr("Unable to restore the data from %1. Your data has not been changed.")
-                                          .arg(QDir::toNativeSeparators(archivePath)));
+                                              .arg(QDir::toNativeSeparators(archivePath))
+                                          + QStringLiteral("\n\n") + archiver.errorString());
         break;
     }
 }

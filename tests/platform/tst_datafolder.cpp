@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QSqlQuery>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 class TestDataFolder : public QObject
@@ -124,6 +125,58 @@ private slots:
         QVERIFY(lock.isEmpty() || (folder.isDir() && !folder.isSymLink() && folder.ownerId() == ::geteuid()));
         QVERIFY(lock.isEmpty() || (folder.permissions() & 0x7077) == 0x7000); // rwx for its owner alone
         QVERIFY(bytes(office) == bytes(TestDatabase::builtDatabase(QStringLiteral("DEMO.FDB"))));
+    }
+
+    void engineLocksOnlyWhereNoFolderAboveIsAnotherUsers_data()
+    {
+        // The rights of a folder above the cache folder, whether it is reached through a link (of the
+        // user's, or of `linkOwner`), and the folder the refusal names ("" where it opens).
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("linked");
+        QTest::addColumn<int>("linkOwner");
+        QTest::addColumn<QString>("refused");
+        QTest::newRow("fine path") << 0755 << false << -1 << "";
+        QTest::newRow("a link of the user's") << 0755 << true << -1 << "";
+        QTest::newRow("a folder above open to all") << 0777 << false << -1 << "real";
+        QTest::newRow("a folder above open to its group") << 0775 << false << -1 << "real";
+        QTest::newRow("a link to a folder open to all") << 0777 << true << -1 << "real";
+        QTest::newRow("a link of another user") << 0755 << true << 65534 << "above";
+    }
+
+    // Another user who can change a folder on the way to the lock folder could swap the lock folder
+    // for one of his between the check and the engine's opening: the program opens nothing there.
+    void engineLocksOnlyWhereNoFolderAboveIsAnotherUsers()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, linked);
+        QFETCH(int, linkOwner);
+        QFETCH(QString, refused);
+        if (linkOwner >= 0 && ::geteuid() != 0)
+            QSKIP("only the system administrator can give a link to another user");
+        QTemporaryDir root;
+        const auto at = [&root](const QString &path) { return root.filePath(path); };
+        // The temporary folder taken by a folder of the engine's name open to all: the cache decides.
+        const QString taken = at("tmp/firebird-%1").arg(::geteuid());
+        QVERIFY(QDir().mkpath(taken) && ::chmod(QFile::encodeName(taken).constData(), 0777) == 0);
+        QVERIFY(QDir().mkpath(at("real/cache")));
+        QVERIFY(::chmod(QFile::encodeName(at("real")).constData(), mode_t(mode)) == 0);
+        const QString above = linked ? at("above") : at("real");
+        QVERIFY(!linked || QFile::link(at("real"), above));
+        QVERIFY(linkOwner < 0 || ::lchown(QFile::encodeName(above).constData(), uid_t(linkOwner), gid_t(-1)) == 0);
+
+        QProcess program;
+        program.start(QStringLiteral("env"), {"-u", "XDG_RUNTIME_DIR", "-u", "FIREBIRD_LOCK", "TMPDIR=" + at("tmp"),
+                                              "XDG_CACHE_HOME=" + above + "/cache", "VELLORAN_DOCUMENTS=" + at("documents"),
+                                              QCoreApplication::applicationDirPath() + "/../velloran", "--check-start-up"});
+        QVERIFY(program.waitForFinished(120000));
+        const QString said = QString::fromLocal8Bit(program.readAllStandardOutput());
+        const QString lock = above + QStringLiteral("/cache/velloran-firebird");
+        if (refused.isEmpty())
+            QVERIFY2(said.startsWith("DATA.FDB: opened in") && QFileInfo(lock).isDir(), qPrintable(said));
+        else
+            QVERIFY2(said.startsWith("DATA.FDB: The database cannot be opened safely") && said.contains(at(refused))
+                         && !QFileInfo::exists(lock),
+                     qPrintable(said));
     }
 };
 

@@ -48,6 +48,8 @@ private slots:
     void billShowsWhatItChargesAndKeepsWhatWasLeft();
     void clerkIsToldWhatWasChargedAndWhatIsOwed();
     void deliveredBillsShowWhatTheyCharge();
+    void leaseEnteredAgainTellsWhatStaysChargedInEarlierTerms_data();
+    void leaseEnteredAgainTellsWhatStaysChargedInEarlierTerms();
 
 private:
     // Every row of the tables a bill's save may touch, in key order.
@@ -502,6 +504,59 @@ void TestLeaseCases::deliveredBillsShowWhatTheyCharge()
     for (int apid : qAsConst(keys))
         QVERIFY(LeaseWrite::postDue(apid).ok());
     QCOMPARE(rows(), before);
+}
+
+void TestLeaseCases::leaseEnteredAgainTellsWhatStaysChargedInEarlierTerms_data()
+{
+    // Amelia's lease entered again from next month in `weekly` terms first where given, charged up to
+    // `ranTo` days into that month, then entered again in its last terms; her charges there then stand
+    // up to `nextDay` days (weeks apart) or `nextMonth` months from that month, at `charged` in all.
+    QTest::addColumn<double>("weekly");
+    QTest::addColumn<int>("ranTo");
+    QTest::addColumn<double>("rent");
+    QTest::addColumn<QString>("frequency");
+    QTest::addColumn<int>("nextMonth");
+    QTest::addColumn<int>("nextDay");
+    QTest::addColumn<double>("charged");
+    QTest::newRow("monthly rent raised") << 0.0 << 69 << 1200.0 << "Monthly" << 3 << 0 << 3450.0;
+    QTest::newRow("weekly made monthly") << 300.0 << 19 << 1200.0 << "Monthly" << 0 << 21 << 900.0;
+    QTest::newRow("weekly rent raised") << 300.0 << 19 << 310.0 << "Weekly" << 0 << 21 << 900.0;
+    QTest::newRow("same terms") << 0.0 << 69 << 1150.0 << "Monthly" << 3 << 0 << 0.0;
+}
+
+// A lease deleted and entered again to correct its rent or frequency after months were charged: the
+// earlier charges stand, and the clerk is told which and when the corrected lease next charges.
+void TestLeaseCases::leaseEnteredAgainTellsWhatStaysChargedInEarlierTerms()
+{
+    QFETCH(double, weekly);
+    QFETCH(int, ranTo);
+    QFETCH(double, rent);
+    QFETCH(QString, frequency);
+    QFETCH(int, nextMonth);
+    QFETCH(int, nextDay);
+    QFETCH(double, charged);
+    const auto money = [](double amount) { return QLocale().toString(amount, 'f', 2); };
+    if (weekly > 0) {
+        deleteLease(Maple101);
+        newLease(Maple101, money(weekly), QStringLiteral("Weekly"), month(1), month(13).addDays(-1), month(1));
+    }
+    chargeRunOn(month(1).addDays(ranTo));
+    deleteLease(Maple101);
+    MsgBox::clearShown();
+    newLease(Maple101, money(rent), frequency, month(1), month(13).addDays(-1), month(1));
+    const QStringList told = MsgBox::shownTexts().join(QLatin1Char('\n')).split(QLatin1Char('\n')).filter(
+        QStringLiteral("in the terms it was charged in before"));
+    const QDate next = month(1 + nextMonth).addDays(nextDay);
+    QCOMPARE(told, charged == 0 ? QStringList()
+                                : QStringList(QStringLiteral("Amelia Carraway stays charged Rent %1 to %2: %3, in the terms it "
+                                                             "was charged in before. In this lease's terms Rent next "
+                                                             "falls due on %4.")
+                                                  .arg(ShortDate::toText(month(1)), ShortDate::toText(next.addDays(-1)),
+                                                       money(charged), ShortDate::toText(next))));
+    // And so it does: nothing more is charged before that day, and the rent in the new terms on it.
+    chargeRunOn(next);
+    QCOMPARE(owed(Amelia, Maple101, Rent, month(1).addDays(1)).section(QLatin1Char(' '), -1),
+             next.toString(Qt::ISODate) + QLatin1Char('=') + QString::number(rent, 'f', 2));
 }
 
 VELLORAN_TEST_MAIN(TestLeaseCases)

@@ -17,7 +17,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -663,7 +665,8 @@ private slots:
                  QStringLiteral("There is no database %1 yet. Restoring creates it from the backup %2. Do you want to "
                                 "restore?").arg(database, chosen));
         QCOMPARE(StowMsgBox::shownTexts().value(2),
-                 QStringLiteral("Unable to restore the data from %1. Your data has not been changed.").arg(chosen));
+                 QStringLiteral("Unable to restore the data from %1. Your data has not been changed.\n\nCannot open %1: %2")
+                     .arg(chosen, QString::fromLocal8Bit(std::strerror(ENOENT))));
         QVERIFY(!QFile::exists(chosen));
 
         click("pushButton_3");
@@ -779,6 +782,61 @@ private slots:
                                  .arg(database)});
         QCOMPARE(entries(folder.path()), QStringList());
         QVERIFY(readAll(database) == content);
+    }
+
+    void restoreIntoANewDataFolder_data()
+    {
+        // The documents folder, in a fresh folder holding a file "file"; the process's mask; the system's
+        // error that stops the restore, 0 where it goes through.
+        QTest::addColumn<QString>("documents");
+        QTest::addColumn<int>("mask");
+        QTest::addColumn<int>("error");
+        QTest::newRow("new machine") << "documents" << 022 << 0;
+        QTest::newRow("new machine, private mask") << "documents" << 077 << 0;
+        QTest::newRow("documents under a file") << "file/documents" << 022 << ENOTDIR;
+    }
+
+    // On a new machine the data folder is not there yet: the restore makes it, with the office's rights
+    // whatever the mask, or says what stopped it.
+    void restoreIntoANewDataFolder()
+    {
+        QFETCH(QString, documents);
+        QFETCH(int, mask);
+        QFETCH(int, error);
+        const QString backup = ownBackup(QStringLiteral("new-machine.bkp"));
+        QTemporaryDir fresh;
+        QVERIFY(writeAll(fresh.filePath(QStringLiteral("file")), "a file"));
+        const QByteArray documentsBefore = qgetenv("VELLORAN_DOCUMENTS");
+        qputenv("VELLORAN_DOCUMENTS", QFile::encodeName(fresh.filePath(documents)));
+        const mode_t maskBefore = ::umask(mode_t(mask));
+        const auto putBack = qScopeGuard([&] {
+            ::umask(maskBefore);
+            qputenv("VELLORAN_DOCUMENTS", documentsBefore);
+        });
+        Dialog dialog;
+        dialog.takeArguments({QStringLiteral("stowhand"), QStringLiteral("DEMO.FDB")});
+        dialog.setFileChooser([backup](QFileDialog::AcceptMode, const QString &, const QString &, const QString &) {
+            return backup;
+        });
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        StowMsgBox::clearShown();
+        StowMsgBox::setNextAnswer(true);
+        QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("pushButton_2")), Qt::LeftButton);
+        const QString database = DataFolder::filePath(QStringLiteral("DEMO.FDB"));
+        if (error != 0) {
+            QCOMPARE(StowMsgBox::shownTexts().value(1),
+                     QStringLiteral("Unable to restore the data from %1. Your data has not been changed.\n\nCannot make "
+                                    "the folder %2: %3")
+                         .arg(backup, fresh.filePath(documents), QString::fromLocal8Bit(std::strerror(error))));
+            return;
+        }
+        QCOMPARE(StowMsgBox::shownTexts().value(1), QStringLiteral("You have successfully restored your data!"));
+        QVERIFY(readAll(database) == m_sourceBytes);
+        QCOMPARE(entries(DataFolder::path()), QStringList(QStringLiteral("DEMO.FDB")));
+        QCOMPARE(int(fileMode(database)), 0660);
+        QCOMPARE(int(fileMode(DataFolder::path())), 0770);
+        QCOMPARE(int(fileMode(QFileInfo(DataFolder::path()).path())), 0770);
     }
 };
 
