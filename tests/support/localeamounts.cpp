@@ -1,7 +1,6 @@
 #include "localeamounts.h"
 
 #include <QLocale>
-#include <QRegularExpression>
 
 namespace LocaleAmounts {
 
@@ -24,13 +23,6 @@ QString shown(double amount, int decimals)
 QString grouped(double amount, int decimals)
 {
     return QLocale().toString(amount, 'f', decimals);
-}
-
-QString local(const QString &text)
-{
-    static const QRegularExpression number(QStringLiteral("(\\d)\\.(\\d)"));
-    QString result = text;
-    return result.replace(number, QStringLiteral("\\1") + QLocale().decimalPoint() + QStringLiteral("\\2"));
 }
 
 } // namespace LocaleAmounts

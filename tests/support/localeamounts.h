@@ -14,9 +14,6 @@ QString typed(double amount, int decimals = 2);
 QString shown(double amount, int decimals = 2);
 // An amount as the program's messages write it, with the desktop's group signs ("1.234,50").
 QString grouped(double amount, int decimals = 2);
-// Every amount written with a point in `text` ("45.10 in all") in the desktop's form; for texts put
-// together from amounts held in the C form, such as the office's stored figures.
-QString local(const QString &text);
 
 } // namespace LocaleAmounts
 
