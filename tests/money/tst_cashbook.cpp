@@ -462,7 +462,8 @@ void TestCashbook::refusedEntryComesBackAsTyped()
 void TestCashbook::totalsCoverTheWholeCashbook()
 {
     const auto sum = [this](const char *column) {
-        return LocaleAmounts::shown(t->copy.scalar(QStringLiteral("select sum(%1) from cashbook").arg(column)).toDouble());
+        const QString sql = QStringLiteral("select sum(%1) from cashbook").arg(column);
+        return LocaleAmounts::shown(t->copy.scalar(sql).toDouble());
     };
     // The rows are shown first, the totals as soon as they are read.
     form->show();

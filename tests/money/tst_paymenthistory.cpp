@@ -312,9 +312,10 @@ void TestPaymentHistory::voidOfAPaymentWhoseChargeIsGoneIsRefused()
     MsgBox::setNextAnswer(QMessageBox::Yes);
     clickButton(dialog, "pushButton");
     QCOMPARE(MsgBox::shownTexts().size(), 2);
-    QVERIFY2(MsgBox::shownTexts().value(1).startsWith(QStringLiteral("This payment cannot be voided: 1 of its lines paid "
-                                                                     "charges that have since been deleted (%1 in all)")
-                                                          .arg(LocaleAmounts::shown(45.1))),
+    const QString refusal = QStringLiteral("This payment cannot be voided: 1 of its lines paid charges that have "
+                                           "since been deleted (%1 in all)")
+                                .arg(LocaleAmounts::shown(45.1));
+    QVERIFY2(MsgBox::shownTexts().value(1).startsWith(refusal),
              qPrintable(MsgBox::shownTexts().value(1)));
     QCOMPARE(state(), before);
     QVERIFY(!payments->isRowHidden(0));
