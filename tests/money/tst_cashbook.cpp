@@ -1,4 +1,5 @@
 #include "testhub.h"
+#include "localeamounts.h"
 
 #include "datahub/shortdate.h"
 #include "datahub/today.h"
@@ -131,7 +132,7 @@ void TestCashbook::categoryDecidesIncomeOrExpense()
         categories->setCurrentIndex(categories->findText(category));
         QCOMPARE(child<QRadioButton>(d, "income")->isChecked(), income > 0);
         QTest::keyClicks(child<QLineEdit>(d, "description"), "Entry of " + category);
-        QTest::keyClicks(child<QLineEdit>(d, "amount"), "12.50");
+        QTest::keyClicks(child<QLineEdit>(d, "amount"), LocaleAmounts::typed(12.5));
         auto *vendors = child<QComboBox>(d, "vendor");
         vendors->setCurrentIndex(vendors->findText(vendor));
     });
@@ -175,7 +176,7 @@ void TestCashbook::categoryAddedFromTheEditorIsOfferedAtOnce()
     ModalDriver driver;
     driver.ok([](QDialog *d) {
         QTest::keyClicks(child<QLineEdit>(d, "description"), "Laundry coins");
-        QTest::keyClicks(child<QLineEdit>(d, "amount"), "7.25");
+        QTest::keyClicks(child<QLineEdit>(d, "amount"), LocaleAmounts::typed(7.25));
         clickButton(d, "pushButton");
         auto *categories = child<QComboBox>(d, "category");
         categories->setCurrentIndex(categories->findText("Quayside Laundry"));
@@ -317,12 +318,12 @@ void TestCashbook::editShowsTheAmountAndForgetsAVanishedVendor()
     selectAccid(9911);
     ModalDriver driver;
     driver.ok([](QDialog *d) {
-        QCOMPARE(child<QLineEdit>(d, "amount")->text(), QString("42.50"));
+        QCOMPARE(child<QLineEdit>(d, "amount")->text(), LocaleAmounts::shown(42.5));
         QCOMPARE(child<QComboBox>(d, "category")->currentText(), QString("Water"));
         QVERIFY(child<QRadioButton>(d, "income")->isChecked());
         QCOMPARE(child<QComboBox>(d, "vendor")->currentIndex(), -1);
         QVERIFY(!child<QLineEdit>(d, "suite")->text().isEmpty());
-        child<QLineEdit>(d, "amount")->setText("40.00");
+        child<QLineEdit>(d, "amount")->setText(LocaleAmounts::typed(40));
         child<QTextEdit>(d, "notes")->setPlainText(QString(700, QLatin1Char('n')));
     });
     MsgBox::setNextAnswer(QMessageBox::Yes);
@@ -436,7 +437,7 @@ void TestCashbook::refusedEntryComesBackAsTyped()
         auto *categories = child<QComboBox>(d, "category");
         categories->setCurrentIndex(categories->findText("Repairs"));
         QTest::keyClicks(child<QLineEdit>(d, "description"), "Refused repair");
-        QTest::keyClicks(child<QLineEdit>(d, "amount"), "86.40");
+        QTest::keyClicks(child<QLineEdit>(d, "amount"), LocaleAmounts::typed(86.4));
     });
     // The editor comes back with what was typed, and is cancelled.
     QString description;
@@ -461,8 +462,8 @@ void TestCashbook::refusedEntryComesBackAsTyped()
 void TestCashbook::totalsCoverTheWholeCashbook()
 {
     const auto sum = [this](const char *column) {
-        return QString::number(t->copy.scalar(QStringLiteral("select sum(%1) from cashbook").arg(column)).toDouble(),
-                               'f', 2);
+        const QString sql = QStringLiteral("select sum(%1) from cashbook").arg(column);
+        return LocaleAmounts::shown(t->copy.scalar(sql).toDouble());
     };
     // The rows are shown first, the totals as soon as they are read.
     form->show();
@@ -483,13 +484,13 @@ void TestCashbook::totalsCoverTheWholeCashbook()
 void TestCashbook::emptyCashbookTotalsZero()
 {
     form->show();
-    QTRY_VERIFY(child<QLabel>(form, "income")->text() != QString("0.00"));
+    QTRY_VERIFY(child<QLabel>(form, "income")->text() != LocaleAmounts::shown(0));
     QVERIFY(t->exec("delete from cashbook"));
     // As after a payment voided elsewhere: the list run again, and the totals with it.
     list->setQuery(list->query().lastQuery());
     clickButton(form, "pushButton_7");
-    QCOMPARE(child<QLabel>(form, "expense")->text(), QString("0.00"));
-    QCOMPARE(child<QLabel>(form, "income")->text(), QString("0.00"));
+    QCOMPARE(child<QLabel>(form, "expense")->text(), LocaleAmounts::shown(0));
+    QCOMPARE(child<QLabel>(form, "income")->text(), LocaleAmounts::shown(0));
     QCOMPARE(list->rowCount(), 0);
 }
 

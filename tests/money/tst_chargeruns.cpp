@@ -1,4 +1,5 @@
 #include "testhub.h"
+#include "localeamounts.h"
 
 #include "datahub/shortdate.h"
 #include "datahub/today.h"
@@ -463,7 +464,7 @@ void TestChargeRuns::collectRentOffersFeesThenTheCollection()
     QVERIFY(MsgBox::shownTexts().contains(kQuestion));
     QCOMPARE(shownName, QString("Lou Late"));
     // 900 rent and 40 water, with their fees of 45 and 10 already on the bill.
-    QCOMPARE(shownDue, QString("995.00"));
+    QCOMPARE(shownDue, LocaleAmounts::shown(995));
 }
 
 void TestChargeRuns::rentIsCollectedOnTheDemonstrationData()
@@ -493,11 +494,11 @@ void TestChargeRuns::rentIsCollectedOnTheDemonstrationData()
         paidAmount = grid->model()->index(0, 4).data().toDouble();
         clickButton(collection, "pushButton_4");
         auto *cash = child<QLineEdit>(collection, "cash");
-        cash->setText(QString::number(paidAmount, 'f', 2));
+        cash->setText(LocaleAmounts::typed(paidAmount));
         emit cash->editingFinished();
     });
     // The applied-amount editor: the charge is paid in full.
-    driver.ok([&](QDialog *editor) { child<QLineEdit>(editor, "paying")->setText(QString::number(paidAmount, 'f', 2)); });
+    driver.ok([&](QDialog *editor) { child<QLineEdit>(editor, "paying")->setText(LocaleAmounts::typed(paidAmount)); });
     office->window->collectRent();
 
     QCOMPARE(driver.unexpected, 0);

@@ -1,4 +1,5 @@
 #include "testhub.h"
+#include "localeamounts.h"
 
 #include "datahub/shortdate.h"
 #include "datahub/today.h"
@@ -185,8 +186,8 @@ void TestPayment::loadShowsTenantAndOpenCharges()
     QCOMPARE(grid()->model()->rowCount(), 2);
     QCOMPARE(grid()->model()->index(0, 0).data().toInt(), 9612);
     QCOMPARE(grid()->model()->index(1, 0).data().toInt(), 9611);
-    QCOMPARE(label("totalDue"), QString("840.00"));
-    QCOMPARE(label("paymentsApplied"), QString("0.00"));
+    QCOMPARE(label("totalDue"), LocaleAmounts::shown(840));
+    QCOMPARE(label("paymentsApplied"), LocaleAmounts::shown(0));
 
     QCOMPARE(grid()->model()->index(0, 2).data().toString(), QString("E-1"));
 
@@ -203,11 +204,11 @@ void TestPayment::paymentIsStoredOnce()
     // The amounts are kept with the charges at once, before any payment is stored.
     QCOMPARE(scalar("select applied from charges where chid = 9611").toDouble(), 60.0);
     QCOMPARE(scalar("select memo from charges where chid = 9611").toString(), QString("first part\nrest next week"));
-    QCOMPARE(label("paymentsApplied"), QString("100.00"));
+    QCOMPARE(label("paymentsApplied"), LocaleAmounts::shown(100));
 
     pay("cash", "100");
-    QCOMPARE(child<QLineEdit>(dialog, "total")->text(), QString("100.00"));
-    QCOMPARE(label("paying"), QString("100.00"));
+    QCOMPARE(child<QLineEdit>(dialog, "total")->text(), LocaleAmounts::shown(100));
+    QCOMPARE(label("paying"), LocaleAmounts::shown(100));
     child<QLineEdit>(dialog, "checknum")->setText("  ");
     pressOk();
     QVERIFY2(MsgBox::shownTexts().isEmpty(), qPrintable(MsgBox::shownTexts().join('|')));
@@ -310,7 +311,7 @@ void TestPayment::paymentRefusals_data()
     QTest::newRow("nothing paid") << "0" << today << "You aren't paying any amount!";
     QTest::newRow("more than applied") << "100" << today
                                        << "The amount you are paying must be equal to total payments applied!";
-    QTest::newRow("less than applied") << "89.99" << today
+    QTest::newRow("less than applied") << LocaleAmounts::typed(89.99) << today
                                        << "The amount you are paying must be equal to total payments applied!";
     QTest::newRow("not a date") << "90" << "2021-06-10x" << "Enter a valid date into the 'Date Paid' field!";
     QTest::newRow("empty date") << "90" << "" << "Enter a valid date into the 'Date Paid' field!";
@@ -380,8 +381,8 @@ void TestPayment::failedCommitThenSecondOkBooksNothingTwice()
     QCOMPARE(MsgBox::shownTexts(), QStringList{"Error storing payment information. Unable to commit transaction."});
     QVERIFY(dialog->isVisible());
     QCOMPARE(t->count("trans where tid = 9600"), 0);
-    QCOMPARE(label("paymentsApplied"), QString("100.00"));
-    QCOMPARE(label("totalDue"), QString("840.00"));
+    QCOMPARE(label("paymentsApplied"), LocaleAmounts::shown(100));
+    QCOMPARE(label("totalDue"), LocaleAmounts::shown(840));
 
     QVERIFY(!t->hub->chargesModel()->isDirty());
 
@@ -420,9 +421,10 @@ void TestPayment::failedWriteStoresNothing()
 
 void TestPayment::amountFieldsTakeOnlyWhatTheyRead()
 {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     openFor(9600);
-    // A comma is no decimal sign here: the text stays for the clerk to correct, OK says why and stores
-    // nothing, so nothing is read as 0 or as a hundred times itself.
+    // A comma is no decimal sign on an American desktop: the text stays for the clerk to correct, OK says
+    // why and stores nothing, so nothing is read as 0 or as a hundred times itself.
     pay("cash", "12,5");
     pay("check", "3");
     pay("creditcard", "0.5");
@@ -445,8 +447,8 @@ void TestPayment::appliedAmountLimits_data()
     QTest::addColumn<QString>("paying");
     QTest::addColumn<bool>("accepted");
     QTest::addColumn<double>("stored");
-    QTest::newRow("the whole amount due") << "40.00" << true << 40.0;
-    QTest::newRow("a cent more") << "40.01" << false << 0.0;
+    QTest::newRow("the whole amount due") << LocaleAmounts::typed(40) << true << 40.0;
+    QTest::newRow("a cent more") << LocaleAmounts::typed(40.01) << false << 0.0;
     QTest::newRow("empty is nothing") << "" << true << 0.0;
 }
 
@@ -460,7 +462,7 @@ void TestPayment::appliedAmountLimits()
     EditPaymentDialog editor;
     editor.setValues(5, "memo", 40.0);
     auto *field = child<QLineEdit>(&editor, "paying");
-    QCOMPARE(field->text(), QString("5.00"));
+    QCOMPARE(field->text(), LocaleAmounts::shown(5));
     field->setText(paying);
     editor.show();
     dialogButton(&editor, QDialogButtonBox::Ok)->click();
@@ -491,7 +493,7 @@ void TestPayment::leavingWithoutStoringPutsAppliedAmountsAndMemosBack()
     // An amount applied before this visit is what it leaves; a memo written in it stays, written at once.
     QVERIFY(t->exec("update charges set applied = 5, memo = 'from May' where chid = 9611"));
     openFor(9600);
-    setApplied(9612, "15.5", "water\nto check");
+    setApplied(9612, LocaleAmounts::typed(15.5, 1), "water\nto check");
     setApplied(9611, "20");
     setApplied(9611, "30", "kept note");
     QCOMPARE(fields("applied memo", "charges where chid = 9611"), QString("30.00/kept note"));
@@ -508,7 +510,7 @@ void TestPayment::leavingWithoutStoringPutsAppliedAmountsAndMemosBack()
     QCOMPARE(t->count("trans where tid = 9600"), 0);
 
     openFor(9600);
-    QCOMPARE(label("paymentsApplied"), QString("5.00"));
+    QCOMPARE(label("paymentsApplied"), LocaleAmounts::shown(5));
 }
 
 void TestPayment::deletingAPaidChargeIsRefused()
@@ -528,7 +530,7 @@ void TestPayment::deletingAPaidChargeIsRefused()
     QCOMPARE(t->count("charges where chid = 9611"), 1);
     QCOMPARE(t->count("payments p inner join charges c on c.chid = p.chid where p.transid = 9680"), 1);
     QCOMPARE(grid()->model()->rowCount(), 2);
-    QCOMPARE(label("totalDue"), QString("740.00"));
+    QCOMPARE(label("totalDue"), LocaleAmounts::shown(740));
 }
 
 void TestPayment::oneTimeChargeIsAdded()
@@ -561,7 +563,7 @@ void TestPayment::oneTimeChargeIsAdded()
     QVERIFY(scalar("select chid from charges where tid = 9600 and type = 'Laundry'").toInt() > 0);
     QCOMPARE(grid()->model()->rowCount(), 3);
     QCOMPARE(grid()->model()->index(2, 3).data().toString(), QString("Laundry"));
-    QCOMPARE(label("totalDue"), QString("915.00"));
+    QCOMPARE(label("totalDue"), LocaleAmounts::shown(915));
 }
 
 void TestPayment::oneTimeChargeForAnApartmentLetSinceStart()
@@ -630,7 +632,7 @@ void TestPayment::oneTimeChargeRefusals()
     QCOMPARE(t->count("charges"), before);
     QVERIFY(!t->hub->chargesModel()->isDirty());
     QCOMPARE(grid()->model()->rowCount(), tenant == 9600 ? 2 : 1);
-    QCOMPARE(label("totalDue"), tenant == 9600 ? QString("840.00") : QString("30.00"));
+    QCOMPARE(label("totalDue"), tenant == 9600 ? LocaleAmounts::shown(840) : LocaleAmounts::shown(30));
 }
 
 void TestPayment::deleteAsksFirst()
@@ -651,7 +653,7 @@ void TestPayment::deleteAsksFirst()
     clickButton(dialog, "pushButton_2");
     QCOMPARE(t->count("charges where chid = 9612"), 0);
     QCOMPARE(grid()->model()->rowCount(), 1);
-    QCOMPARE(label("totalDue"), QString("800.00"));
+    QCOMPARE(label("totalDue"), LocaleAmounts::shown(800));
 }
 
 void TestPayment::chargeAhead_data()
@@ -692,7 +694,7 @@ void TestPayment::chargeAhead()
     QCOMPARE(t->count("charges where tid = 9600 and type = 'Pool'"), posted ? 2 : 0);
     QCOMPARE(scalar("select nextdate from recur where recid = 9650").toDate(), posted ? QDate(2021, 6, 15) : QDate(2021, 6, 1));
     QCOMPARE(scalar("select completed from recur where recid = 9650").toInt(), posted ? 1 : 0);
-    QCOMPARE(label("totalDue"), posted ? QString("870.00") : QString("840.00"));
+    QCOMPARE(label("totalDue"), posted ? LocaleAmounts::shown(870) : LocaleAmounts::shown(840));
 }
 
 // A visitor's parking permit charged on the day the parking bill falls due is a charge of its own:

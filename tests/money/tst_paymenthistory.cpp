@@ -1,4 +1,5 @@
 #include "testhub.h"
+#include "localeamounts.h"
 
 #include "datahub/today.h"
 #include "money/paymentdialog.h"
@@ -229,11 +230,11 @@ void TestPaymentHistory::paymentCollectedThroughTheDialogIsVoidedExactly()
         clickButton(&collect, "pushButton_4");
         QCOMPARE(driver.stayedOpen, 0);
     };
-    apply(9730, "12345.67");
-    apply(9731, "60.25");
+    apply(9730, LocaleAmounts::typed(12345.67));
+    apply(9731, LocaleAmounts::typed(60.25));
     auto *check = child<QLineEdit>(&collect, "check");
     check->clear();
-    QTest::keyClicks(check, "12405.92");
+    QTest::keyClicks(check, LocaleAmounts::typed(12405.92));
     emit check->editingFinished();
     dialogButton(&collect, QDialogButtonBox::Ok)->click();
     QVERIFY2(MsgBox::shownTexts().isEmpty(), qPrintable(MsgBox::shownTexts().join('|')));
@@ -311,8 +312,10 @@ void TestPaymentHistory::voidOfAPaymentWhoseChargeIsGoneIsRefused()
     MsgBox::setNextAnswer(QMessageBox::Yes);
     clickButton(dialog, "pushButton");
     QCOMPARE(MsgBox::shownTexts().size(), 2);
-    QVERIFY2(MsgBox::shownTexts().value(1).startsWith("This payment cannot be voided: 1 of its lines paid charges "
-                                                      "that have since been deleted (45.10 in all)"),
+    const QString refusal = QStringLiteral("This payment cannot be voided: 1 of its lines paid charges that have "
+                                           "since been deleted (%1 in all)")
+                                .arg(LocaleAmounts::shown(45.1));
+    QVERIFY2(MsgBox::shownTexts().value(1).startsWith(refusal),
              qPrintable(MsgBox::shownTexts().value(1)));
     QCOMPARE(state(), before);
     QVERIFY(!payments->isRowHidden(0));

@@ -2,6 +2,7 @@
 // charge-ahead count.
 
 #include "testhub.h"
+#include "localeamounts.h"
 
 #include "datahub/shortdate.h"
 #include "datahub/today.h"
@@ -124,13 +125,14 @@ void TestRecurDialog::newBillStartsOnItsStartDate()
     type->setCurrentIndex(type->findText("Parking"));
     auto *freq = child<QComboBox>(&dialog, "freq");
     freq->setCurrentIndex(freq->findText("Weekly"));
-    retype(&dialog, "amount", "-45.5");
+    retype(&dialog, "amount", LocaleAmounts::typed(-45.5, 1));
     retype(&dialog, "startDate", ShortDate::toText(d("2024-05-01")));
     retype(&dialog, "endDate", ShortDate::toText(d("2025-04-30")));
     // A minus sign is kept where the clerk sees it and refused, never dropped or stored.
     QVERIFY(!pressOk(&dialog));
-    QCOMPARE(MsgBox::shownTexts(), QStringList("\"-45.5\" is not an amount. Type amounts as in 1,234.50."));
-    retype(&dialog, "amount", "45.5");
+    QCOMPARE(MsgBox::shownTexts(), QStringList(QStringLiteral("\"%1\" is not an amount. Type amounts as in %2.")
+                                                .arg(LocaleAmounts::typed(-45.5, 1), LocaleAmounts::grouped(1234.5))));
+    retype(&dialog, "amount", LocaleAmounts::typed(45.5, 1));
     MsgBox::setNextAnswer(QMessageBox::Yes);
     QVERIFY(pressOk(&dialog));
     QVERIFY(model->submitRow(row, true, false));

@@ -1,4 +1,5 @@
 #include "testhub.h"
+#include "localeamounts.h"
 #include "tests/reports/previewdriver.h"
 
 #include "properties/apartmentsform.h"
@@ -221,7 +222,7 @@ void TestApartments::newApartmentGoesIntoTheChosenBuilding()
         QCOMPARE(child<QComboBox>(d, "comboBox_2")->currentText(), QString("Regular"));
         QVERIFY(child<QLineEdit>(d, "lineEdit_6")->text().isEmpty());
         QTest::keyClicks(child<QLineEdit>(d, "lineEdit"), " 7C ");
-        child<QLineEdit>(d, "lineEdit_2")->setText("1250.5");
+        child<QLineEdit>(d, "lineEdit_2")->setText(LocaleAmounts::typed(1250.5, 1));
         child<QCheckBox>(d, "checkBox_9")->setChecked(true);
     });
     clickButton(form, "pushButton");

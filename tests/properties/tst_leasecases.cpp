@@ -111,12 +111,12 @@ void TestLeaseCases::renewalAheadAsksForTheDaysOfEveryLine()
 {
     Today::set(month(1).addDays(4));
     giveApartment(Maple201, Kasimir);
-    addBill(Maple201, Parking, QStringLiteral("45.00"), month(1), month(13).addDays(-1));
-    newLease(Maple201, QStringLiteral("12,000.00"), QStringLiteral("Annually"), month(1), month(13).addDays(-1), month(1));
+    addBill(Maple201, Parking, 45.00, month(1), month(13).addDays(-1));
+    newLease(Maple201, 12000.00, QStringLiteral("Annually"), month(1), month(13).addDays(-1), month(1));
     chargeRunOn(month(3).addDays(9));
     deleteLease(Maple201);
     MsgBox::clearShown();
-    newLease(Maple201, QStringLiteral("12,000.00"), QStringLiteral("Annually"), month(13), month(25).addDays(-1),
+    newLease(Maple201, 12000.00, QStringLiteral("Annually"), month(13), month(25).addDays(-1),
              month(13), QMessageBox::Yes);
     const QStringList shown = MsgBox::shownTexts();
     chargeRunOn(month(12).addDays(2));
@@ -134,7 +134,7 @@ void TestLeaseCases::leaseCommandsFirstPostWhatHasFallenDue()
     Today::set(month(1).addDays(2));
     deleteLease(Maple101);
     giveApartment(Maple101, Juniper);
-    newLease(Maple101, QStringLiteral("1,250.00"), QStringLiteral("Monthly"), month(2), month(14).addDays(-1), month(2));
+    newLease(Maple101, 1250.00, QStringLiteral("Monthly"), month(2), month(14).addDays(-1), month(2));
     chargeRunOn(month(2).addDays(2));
     QCOMPARE(owed(Amelia, Maple101, Rent, month(1)), expected({month(1)}, "1150.00"));
     QCOMPARE(owed(Amelia, Maple101, Parking, month(1)), expected({month(1)}, "45.00"));
@@ -145,11 +145,11 @@ void TestLeaseCases::leaseCommandsFirstPostWhatHasFallenDue()
 // again from March (January and February charged on Yes) and once more unchanged: no water is charged.
 void TestLeaseCases::billEndedOnItsFirstDayStaysEnded()
 {
-    addBill(Maple101, Water, QStringLiteral("30.00"), month(3), month(6).addDays(-1));
+    addBill(Maple101, Water, 30.00, month(3), month(6).addDays(-1));
     retypeBill(billOf(Amelia, Maple101, Water), "endDate", ShortDate::toText(month(3)));
     for (int again = 0; again < 2; ++again) {
         deleteLease(Maple101);
-        newLease(Maple101, QStringLiteral("1,150.00"), QStringLiteral("Monthly"), month(3), month(15).addDays(-1),
+        newLease(Maple101, 1150.00, QStringLiteral("Monthly"), month(3), month(15).addDays(-1),
                  month(3), QMessageBox::Yes);
     }
     chargeRunOn(month(6).addDays(2));
@@ -164,12 +164,12 @@ void TestLeaseCases::returningTenantIsChargedNoneOfAnotherTenantsMonths()
 {
     deleteLease(Maple101);
     giveApartment(Maple101, Juniper);
-    newLease(Maple101, QStringLiteral("1,250.00"), QStringLiteral("Monthly"), month(1), month(13).addDays(-1), month(1));
+    newLease(Maple101, 1250.00, QStringLiteral("Monthly"), month(1), month(13).addDays(-1), month(1));
     chargeRunOn(month(3).addDays(9));
     deleteLease(Maple101);
     giveApartment(Maple101, Amelia);
     MsgBox::clearShown();
-    newLease(Maple101, QStringLiteral("1,150.00"), QStringLiteral("Monthly"), month(4), month(16).addDays(-1), month(4),
+    newLease(Maple101, 1150.00, QStringLiteral("Monthly"), month(4), month(16).addDays(-1), month(4),
              QMessageBox::Yes);
     const QStringList asked = MsgBox::shownTexts().filter(ShortDate::toText(month(1)));
     chargeRunOn(month(4).addDays(2));
@@ -184,7 +184,7 @@ void TestLeaseCases::returningTenantIsChargedNoneOfAnotherTenantsMonths()
 void TestLeaseCases::billThatChargedNothingBeginsAtItsEarlierStart()
 {
     Today::set(month(1).addDays(19));
-    addBill(Maple101, Water, QStringLiteral("30.00"), month(2), month(6).addDays(-1));
+    addBill(Maple101, Water, 30.00, month(2), month(6).addDays(-1));
     const int water = billOf(Amelia, Maple101, Water);
     retypeBill(water, "startDate", ShortDate::toText(month(1)));
     QCOMPARE(scalar(QStringLiteral("select startdate from recur where recid = %1").arg(water)).toDate(), month(1));
@@ -197,9 +197,9 @@ void TestLeaseCases::billThatChargedNothingBeginsAtItsEarlierStart()
 void TestLeaseCases::billTypedBackDatedKeepsItsDaysThroughTheRenewal()
 {
     chargeRunOn(month(5).addDays(9));
-    addBill(Maple101, Water, QStringLiteral("30.00"), month(4), month(6).addDays(-1));
+    addBill(Maple101, Water, 30.00, month(4), month(6).addDays(-1));
     deleteLease(Maple101);
-    newLease(Maple101, QStringLiteral("1,150.00"), QStringLiteral("Monthly"), month(6), month(18).addDays(-1), month(6),
+    newLease(Maple101, 1150.00, QStringLiteral("Monthly"), month(6), month(18).addDays(-1), month(6),
              QMessageBox::Yes);
     chargeRunOn(month(6).addDays(2));
     QCOMPARE(owed(Amelia, Maple101, Water, month(0), month(6)), expected(months(4, 5), "30.00"));
@@ -210,7 +210,7 @@ void TestLeaseCases::billTypedBackDatedKeepsItsDaysThroughTheRenewal()
 void TestLeaseCases::olderFilesOneTimeRentChargeLeavesTheRenewalItsMonths()
 {
     deleteLease(Maple101);
-    newLease(Maple101, QStringLiteral("1,150.00"), QStringLiteral("Monthly"), month(-6), month(6).addDays(-1),
+    newLease(Maple101, 1150.00, QStringLiteral("Monthly"), month(-6), month(6).addDays(-1),
              month(-6));
     chargeRunOn(month(4).addDays(2));
     QCOMPARE(owed(Amelia, Maple101, Rent, month(1), month(5)), expected(months(1, 4), "1150.00"));
@@ -224,7 +224,7 @@ void TestLeaseCases::monthlyLeaseBegunOnThe31stChargesTwelveRents()
 {
     const QDate first(month(2).year(), 1, 31);
     giveApartment(Maple201, Kasimir);
-    newLease(Maple201, QStringLiteral("1,000.00"), QStringLiteral("Monthly"), first, first.addYears(1).addDays(-1), first);
+    newLease(Maple201, 1000.00, QStringLiteral("Monthly"), first, first.addYears(1).addDays(-1), first);
     chargeRunOn(first.addMonths(13));
     QList<QDate> dues;
     for (int k = 0; k < 12; ++k)
@@ -239,7 +239,7 @@ void TestLeaseCases::olderFilesRentBillWithoutALeaseChargesUntilALeaseTakesItsPl
     const int tenant = 3;
     chargeRunOn(month(2).addDays(9));
     QCOMPARE(owed(tenant, Maple103, Rent, month(1)), expected(months(1, 2), "1325.00"));
-    newLease(Maple103, QStringLiteral("1,350.00"), QStringLiteral("Monthly"), month(3), month(15).addDays(-1), month(3),
+    newLease(Maple103, 1350.00, QStringLiteral("Monthly"), month(3), month(15).addDays(-1), month(3),
              QMessageBox::Yes);
     chargeRunOn(month(3).addDays(2));
     QCOMPARE(owed(tenant, Maple103, Rent, month(1)),
@@ -262,11 +262,11 @@ void TestLeaseCases::renewalMovedEarlierChargesItsOwnDays()
     const QMessageBox::StandardButton answer = agreed ? QMessageBox::Yes : QMessageBox::No;
     chargeRunOn(month(1).addDays(9));
     deleteLease(Maple101);
-    newLease(Maple101, QStringLiteral("1,200.00"), QStringLiteral("Monthly"), month(6), month(18).addDays(-1), month(6),
+    newLease(Maple101, 1200.00, QStringLiteral("Monthly"), month(6), month(18).addDays(-1), month(6),
              answer);
     chargeRunOn(month(2).addDays(9));
     deleteLease(Maple101);
-    newLease(Maple101, QStringLiteral("1,200.00"), QStringLiteral("Monthly"), month(4), month(16).addDays(-1), month(4),
+    newLease(Maple101, 1200.00, QStringLiteral("Monthly"), month(4), month(16).addDays(-1), month(4),
              answer);
     chargeRunOn(month(6).addDays(2));
     const QString oldTerms = agreed ? expected(months(2, 3), "1150.00") + QLatin1Char(' ') : QString();
@@ -280,7 +280,7 @@ void TestLeaseCases::billDeletedByTheClerkStaysDeleted()
 {
     deleteLease(Maple101);
     giveApartment(Maple101, Juniper);
-    newLease(Maple101, QStringLiteral("1,250.00"), QStringLiteral("Monthly"), month(2), month(14).addDays(-1), month(2));
+    newLease(Maple101, 1250.00, QStringLiteral("Monthly"), month(2), month(14).addDays(-1), month(2));
     chargeRunOn(month(2).addDays(2));
     const int parking = ParkingBill;
     selectApartment(Maple101);
@@ -292,7 +292,7 @@ void TestLeaseCases::billDeletedByTheClerkStaysDeleted()
     QCOMPARE(scalar(QStringLiteral("select count(*) from recur where recid = %1 and deletedon is null").arg(parking)).toInt(),
              0);
     deleteLease(Maple101);
-    newLease(Maple101, QStringLiteral("1,250.00"), QStringLiteral("Monthly"), month(2), month(14).addDays(-1), month(2),
+    newLease(Maple101, 1250.00, QStringLiteral("Monthly"), month(2), month(14).addDays(-1), month(2),
              QMessageBox::Yes);
     chargeRunOn(month(4).addDays(2));
     QCOMPARE(owed(Juniper, Maple101, Parking, month(0)), expected({month(2)}, "45.00"));
@@ -312,12 +312,12 @@ void TestLeaseCases::endTypedForABillStays()
 {
     QFETCH(bool, betweenLeases);
     const auto addWater = [this] {
-        addBill(Maple101, Water, QStringLiteral("20.00"), month(6), month(10).addDays(-1));
+        addBill(Maple101, Water, 20.00, month(6), month(10).addDays(-1));
     };
     deleteLease(Maple101);
     if (betweenLeases)
         addWater();
-    newLease(Maple101, QStringLiteral("1,150.00"), QStringLiteral("Monthly"), month(6), month(18).addDays(-1), month(6),
+    newLease(Maple101, 1150.00, QStringLiteral("Monthly"), month(6), month(18).addDays(-1), month(6),
              QMessageBox::Yes);
     if (!betweenLeases)
         addWater();
@@ -333,13 +333,13 @@ void TestLeaseCases::billRaisedInItsEditorGoesOnAtItsNewAmount()
     retypeBill(ParkingBill, "startDate", ShortDate::toText(month(-6)));
     const auto enterAgain = [this] {
         deleteLease(Maple101);
-        newLease(Maple101, QStringLiteral("1,150.00"), QStringLiteral("Monthly"), month(-6), month(6).addDays(-1),
+        newLease(Maple101, 1150.00, QStringLiteral("Monthly"), month(-6), month(6).addDays(-1),
                  month(-6));
     };
     enterAgain();
     const int running = billOf(Amelia, Maple101, Parking);
     QCOMPARE(running, ParkingBill);
-    retypeBill(running, "amount", QStringLiteral("50.00"));
+    retypeBill(running, "amount", LocaleAmounts::grouped(50.00));
     enterAgain();
     chargeRunOn(month(2).addDays(2));
     QCOMPARE(owed(Amelia, Maple101, Parking, month(1)), expected(months(1, 2), "50.00"));
@@ -352,11 +352,11 @@ void TestLeaseCases::lineEndedEndsTheDaysAgreedToOnIt()
 {
     Today::set(month(1).addDays(4));
     giveApartment(Maple201, Kasimir);
-    addBill(Maple201, Parking, QStringLiteral("45.00"), month(1), month(13).addDays(-1));
-    newLease(Maple201, QStringLiteral("1,200.00"), QStringLiteral("Monthly"), month(1), month(13).addDays(-1), month(1));
+    addBill(Maple201, Parking, 45.00, month(1), month(13).addDays(-1));
+    newLease(Maple201, 1200.00, QStringLiteral("Monthly"), month(1), month(13).addDays(-1), month(1));
     chargeRunOn(month(1).addDays(9));
     deleteLease(Maple201);
-    newLease(Maple201, QStringLiteral("1,200.00"), QStringLiteral("Monthly"), month(7), month(19).addDays(-1), month(7),
+    newLease(Maple201, 1200.00, QStringLiteral("Monthly"), month(7), month(19).addDays(-1), month(7),
              QMessageBox::Yes);
     chargeRunOn(month(3).addDays(9));
     const int first = scalar(QStringLiteral("select min(recid) from recur where tid = %1 and apid = %2 and type = '%3'")
@@ -388,8 +388,8 @@ void TestLeaseCases::billShowsWhatItChargesAndKeepsWhatWasLeft()
     QFETCH(QString, edit);
     Today::set(month(1).addDays(4));
     giveApartment(Maple201, Kasimir);
-    newLease(Maple201, QStringLiteral("1,250.00"), QStringLiteral("Monthly"), month(1), month(13).addDays(-1), month(1));
-    addBill(Maple201, Parking, QStringLiteral("45.00"), month(1), month(13).addDays(-1));
+    newLease(Maple201, 1250.00, QStringLiteral("Monthly"), month(1), month(13).addDays(-1), month(1));
+    addBill(Maple201, Parking, 45.00, month(1), month(13).addDays(-1));
     const int parking = billOf(Kasimir, Maple201, Parking);
     const int rent = billOf(Kasimir, Maple201, Rent);
     if (edit == "rent ended") {
@@ -398,7 +398,7 @@ void TestLeaseCases::billShowsWhatItChargesAndKeepsWhatWasLeft()
         QCOMPARE(scalar(QStringLiteral("select enddate from recur where recid = %1").arg(rent)).toDate(), month(6).addDays(-1));
         chargeRunOn(month(12).addDays(19));
         deleteLease(Maple201);
-        newLease(Maple201, QStringLiteral("1,300.00"), QStringLiteral("Monthly"), month(13), month(25).addDays(-1), month(13));
+        newLease(Maple201, 1300.00, QStringLiteral("Monthly"), month(13), month(25).addDays(-1), month(13));
         chargeRunOn(month(14).addDays(9));
         QCOMPARE(owed(Kasimir, Maple201, Rent, month(0)),
                  expected(months(1, 5), "1250.00") + QLatin1Char(' ') + expected(months(13, 14), "1300.00"));
@@ -413,7 +413,7 @@ void TestLeaseCases::billShowsWhatItChargesAndKeepsWhatWasLeft()
         editBill(Maple201, parking, [](QDialog *) {});
         QCOMPARE(books(), between);
     }
-    newLease(Maple201, QStringLiteral("1,300.00"), QStringLiteral("Monthly"), month(13), month(25).addDays(-1), month(13));
+    newLease(Maple201, 1300.00, QStringLiteral("Monthly"), month(13), month(25).addDays(-1), month(13));
     chargeRunOn(month(13).addDays(9));
     // Both bills show the renewal's end, which they run to.
     for (int bill : {parking, rent})
@@ -421,9 +421,9 @@ void TestLeaseCases::billShowsWhatItChargesAndKeepsWhatWasLeft()
                  month(25).addDays(-1));
     const QStringList before = books();
     if (edit == "parking 50.00")
-        editBill(Maple201, parking, [](QDialog *editor) { retype(editor, "amount", QStringLiteral("50.00")); });
+        editBill(Maple201, parking, [](QDialog *editor) { retype(editor, "amount", LocaleAmounts::grouped(50.00)); });
     else if (edit == "rent 1,350.00")
-        editBill(Maple201, rent, [](QDialog *editor) { retype(editor, "amount", QStringLiteral("1,350.00")); });
+        editBill(Maple201, rent, [](QDialog *editor) { retype(editor, "amount", LocaleAmounts::grouped(1350.00)); });
     else if (edit.endsWith("untouched"))
         editBill(Maple201, edit.startsWith("rent") ? rent : parking, [](QDialog *) {});
     if (edit.contains("untouched"))
@@ -445,7 +445,7 @@ void TestLeaseCases::billShowsWhatItChargesAndKeepsWhatWasLeft()
 // what of it he still owes; a bill deleted after Charge Ahead names the periods it had charged past the day.
 void TestLeaseCases::clerkIsToldWhatWasChargedAndWhatIsOwed()
 {
-    const auto money = [](double amount) { return QLocale().toString(amount, 'f', 2); };
+    const auto money = [](double amount) { return LocaleAmounts::grouped(amount); };
     chargeAhead(Amelia, 2);
     MsgBox::clearShown();
     Today::set(month(0).addDays(20));
@@ -468,7 +468,7 @@ void TestLeaseCases::clerkIsToldWhatWasChargedAndWhatIsOwed()
     deleteLease(Maple101);
     giveApartment(Maple101, Juniper);
     MsgBox::clearShown();
-    newLease(Maple101, QStringLiteral("1,250.00"), QStringLiteral("Monthly"), month(1), month(13).addDays(-1), month(1));
+    newLease(Maple101, 1250.00, QStringLiteral("Monthly"), month(1), month(13).addDays(-1), month(1));
     // The parking charged ahead is still owed on her account for the same days, and is told too.
     const QString told = QStringLiteral("Amelia Carraway has been charged %1 %2 - %3: %4, of which %5 is still owed. "
                                         "These are days this lease holds.");

@@ -88,12 +88,12 @@ void TestLeaseRenewal::firstPaymentPutEarlierChargesTheDaysBefore()
     const int kasimir = 37, maple201 = 5;
     Today::set(month(1).addDays(14));
     giveApartment(maple201, kasimir);
-    addBill(maple201, QStringLiteral("Parking"), QStringLiteral("45.00"), month(-1), month(11).addDays(-1));
-    newLease(maple201, QStringLiteral("1,175.00"), QStringLiteral("Monthly"), month(-1), month(11).addDays(-1),
+    addBill(maple201, QStringLiteral("Parking"), 45.00, month(-1), month(11).addDays(-1));
+    newLease(maple201, 1175.00, QStringLiteral("Monthly"), month(-1), month(11).addDays(-1),
              month(0));
     QCOMPARE(owed(kasimir, maple201, QStringLiteral("Rent"), month(-12)), expected({month(0), month(1)}, "1175.00"));
     deleteLease(maple201);
-    newLease(maple201, QStringLiteral("1,175.00"), QStringLiteral("Monthly"), month(-1), month(11).addDays(-1),
+    newLease(maple201, 1175.00, QStringLiteral("Monthly"), month(-1), month(11).addDays(-1),
              month(-1));
     const QList<QDate> three = {month(-1), month(0), month(1)};
     QCOMPARE(owed(kasimir, maple201, QStringLiteral("Rent"), month(-12)), expected(three, "1175.00"));
@@ -118,7 +118,7 @@ void TestLeaseRenewal::renewalEnteredAheadAsksForTheOldLeasesDays()
     chargeRunOn(month(1).addDays(14));
     deleteLease(Maple101);
     MsgBox::clearShown();
-    newLease(Maple101, QStringLiteral("1,200.00"), QStringLiteral("Monthly"), month(6), month(18).addDays(-1),
+    newLease(Maple101, 1200.00, QStringLiteral("Monthly"), month(6), month(18).addDays(-1),
              month(6), charge ? QMessageBox::Yes : QMessageBox::No);
     const QStringList asked = MsgBox::shownTexts().filter(QStringLiteral("not charged"));
     QCOMPARE(asked.size(), 1);
@@ -134,7 +134,7 @@ void TestLeaseRenewal::renewalEnteredAheadAsksForTheOldLeasesDays()
     // Entered once more, nothing is asked again and nothing is charged twice.
     deleteLease(Maple101);
     MsgBox::clearShown();
-    newLease(Maple101, QStringLiteral("1,200.00"), QStringLiteral("Monthly"), month(6), month(18).addDays(-1),
+    newLease(Maple101, 1200.00, QStringLiteral("Monthly"), month(6), month(18).addDays(-1),
              month(6));
     QCOMPARE(MsgBox::shownTexts().filter(QStringLiteral("not charged")), QStringList());
     QCOMPARE(owed(Amelia, Maple101, QStringLiteral("Rent"), month(6)), expected({month(6), month(7)}, "1200.00"));
@@ -150,10 +150,10 @@ void TestLeaseRenewal::turnoverUndoneChargesNothingTwice()
     const QString parkingBefore = owed(Amelia, Maple101, QStringLiteral("Parking"), month(-12));
     deleteLease(Maple101);
     giveApartment(Maple101, juniper);
-    newLease(Maple101, QStringLiteral("1,150.00"), QStringLiteral("Monthly"), month(1), month(13).addDays(-1), month(1));
+    newLease(Maple101, 1150.00, QStringLiteral("Monthly"), month(1), month(13).addDays(-1), month(1));
     deleteLease(Maple101);
     giveApartment(Maple101, Amelia);
-    newLease(Maple101, QStringLiteral("1,150.00"), QStringLiteral("Monthly"), month(-6), month(6).addDays(-1),
+    newLease(Maple101, 1150.00, QStringLiteral("Monthly"), month(-6), month(6).addDays(-1),
              month(-6));
     QCOMPARE(owed(Amelia, Maple101, QStringLiteral("Rent"), month(-12)), rentBefore);
     QCOMPARE(owed(Amelia, Maple101, QStringLiteral("Parking"), month(-12)), parkingBefore);
@@ -175,7 +175,7 @@ void TestLeaseRenewal::billEndedByTheClerkStaysEndedForTheNextTenant()
     chargeRunOn(month(1).addDays(5));
     deleteLease(Maple101);
     giveApartment(Maple101, juniper);
-    newLease(Maple101, QStringLiteral("1,250.00"), QStringLiteral("Monthly"), month(2), month(14).addDays(-1), month(2));
+    newLease(Maple101, 1250.00, QStringLiteral("Monthly"), month(2), month(14).addDays(-1), month(2));
     chargeRunOn(month(4).addDays(2));
     QCOMPARE(owed(juniper, Maple101, QStringLiteral("Rent"), month(-12)),
              expected({month(2), month(3), month(4)}, "1250.00"));
@@ -189,7 +189,7 @@ void TestLeaseRenewal::adjustRentChangesOnlyTheRunningRentOfCurrentLeases()
     const int juniper = 36;
     deleteLease(Maple101);
     giveApartment(Maple101, juniper);
-    newLease(Maple101, QStringLiteral("1,300.00"), QStringLiteral("Monthly"), month(1), month(13).addDays(-1), month(1));
+    newLease(Maple101, 1300.00, QStringLiteral("Monthly"), month(1), month(13).addDays(-1), month(1));
     RentAdjustment adjustment(RentAdjustment::Apartment, Maple101, RentAdjustment::CurrentAgreements,
                               RentAdjustment::ByAmount, 10.0);
     QVERIFY(adjustment.prepare());
@@ -234,7 +234,7 @@ void TestLeaseRenewal::fileOfTheEarlierLayoutChargesEachDayOnce()
     QVERIFY2(t->hub->upgradeSummary().contains(QStringLiteral("deleted rent bills' days kept")),
              qPrintable(t->hub->upgradeSummary()));
     const QString before = owed(Amelia, Maple101, QStringLiteral("Rent"), month(-12));
-    newLease(Maple101, QStringLiteral("1,200.00"), QStringLiteral("Monthly"), month(-6), month(18).addDays(-1),
+    newLease(Maple101, 1200.00, QStringLiteral("Monthly"), month(-6), month(18).addDays(-1),
              month(-6));
     QCOMPARE(owed(Amelia, Maple101, QStringLiteral("Rent"), month(-12)), before);
     chargeRunOn(month(2).addDays(2));
@@ -252,7 +252,7 @@ void TestLeaseRenewal::rentPaidAheadAsAOneTimeChargeLeavesTheRenewalItsMonths()
         ModalDriver driver;
         driver.ok([this](QDialog *editor) {
             child<QComboBox>(editor, "type")->setCurrentText(QStringLiteral("Rent"));
-            retype(editor, "amount", QStringLiteral("1,150.00"));
+            retype(editor, "amount", LocaleAmounts::grouped(1150.00));
             retype(editor, "fordate", ShortDate::toText(month(5)));
         });
         MsgBox::setNextAnswer(QMessageBox::Yes);
@@ -266,7 +266,7 @@ void TestLeaseRenewal::rentPaidAheadAsAOneTimeChargeLeavesTheRenewalItsMonths()
              1);
 
     deleteLease(Maple101);
-    newLease(Maple101, QStringLiteral("1,200.00"), QStringLiteral("Monthly"), month(1), month(13).addDays(-1), month(1));
+    newLease(Maple101, 1200.00, QStringLiteral("Monthly"), month(1), month(13).addDays(-1), month(1));
     // The rent bill she had is taken up in the new terms.
     QCOMPARE(scalar("select count(*) from recur where apid = 1 and leaserent = 1").toInt(), 1);
     QCOMPARE(scalar("select nextdate || ' ' || cast(amount as numeric(12, 2)) || ' ' || completed from recur where "
@@ -284,14 +284,14 @@ void TestLeaseRenewal::renewalWithAnotherFrequencyTakesOverWhereTheOldRentStoppe
     QTest::addColumn<int>("apid");
     QTest::addColumn<int>("tid");
     QTest::addColumn<int>("recid");
-    QTest::addColumn<QString>("rent");
+    QTest::addColumn<double>("rent");
     QTest::addColumn<QString>("frequency");
     QTest::addColumn<int>("periods");
     QTest::addColumn<QString>("amount");
     QTest::addColumn<QString>("oldRent");
     // Maple Court 301 at 1,200.00 and 302 at 1,375.00 a month, both charged through the build month.
-    QTest::newRow("monthly to weekly") << 9 << 8 << 10 << "300.00" << "Weekly" << 5 << "300.00" << "1200.00";
-    QTest::newRow("monthly to quarterly") << 10 << 9 << 12 << "4,200.00" << "Quarterly" << 2 << "4200.00"
+    QTest::newRow("monthly to weekly") << 9 << 8 << 10 << 300.0 << "Weekly" << 5 << "300.00" << "1200.00";
+    QTest::newRow("monthly to quarterly") << 10 << 9 << 12 << 4200.0 << "Quarterly" << 2 << "4200.00"
                                           << "1375.00";
 }
 
@@ -302,7 +302,7 @@ void TestLeaseRenewal::renewalWithAnotherFrequencyTakesOverWhereTheOldRentStoppe
     QFETCH(int, apid);
     QFETCH(int, tid);
     QFETCH(int, recid);
-    QFETCH(QString, rent);
+    QFETCH(double, rent);
     QFETCH(QString, frequency);
     QFETCH(int, periods);
     QFETCH(QString, amount);
@@ -329,13 +329,13 @@ void TestLeaseRenewal::correctedFirstPaymentMovesTheBillsThatChargedNothing()
 {
     QVERIFY(t->exec("update apartments set tid = 36 where apid = 5"));
     t->hub->apartmentsQueryModel()->setQuery(t->hub->apartmentsQueryModel()->query().lastQuery());
-    addBill(5, QStringLiteral("Parking"), QStringLiteral("45.00"), month(1), month(13).addDays(-1));
+    addBill(5, QStringLiteral("Parking"), 45.00, month(1), month(13).addDays(-1));
     const int parking = scalar("select recid from recur where apid = 5 and type = 'Parking'").toInt();
-    newLease(5, QStringLiteral("1,180.00"), QStringLiteral("Monthly"), month(1), month(13).addDays(-1), month(2));
+    newLease(5, 1180.00, QStringLiteral("Monthly"), month(1), month(13).addDays(-1), month(2));
     QCOMPARE(scalar(QStringLiteral("select nextdate from recur where recid = %1").arg(parking)).toDate(), month(2));
 
     deleteLease(5);
-    newLease(5, QStringLiteral("1,180.00"), QStringLiteral("Monthly"), month(1), month(13).addDays(-1), month(1));
+    newLease(5, 1180.00, QStringLiteral("Monthly"), month(1), month(13).addDays(-1), month(1));
     QCOMPARE(scalar("select count(*) from recur where apid = 5 and leaserent = 1").toInt(), 1);
     const int rent = scalar("select recid from recur where apid = 5 and leaserent = 1").toInt();
     QCOMPARE(scalar(QStringLiteral("select nextdate from recur where recid = %1").arg(rent)).toDate(), month(1));
@@ -367,7 +367,7 @@ void TestLeaseRenewal::forgivenRentStaysForgiven()
     QCOMPARE(scalar(QStringLiteral("select count(*) from charges where chid = %1").arg(forgiven)).toInt(), 0);
 
     deleteLease(Maple101);
-    newLease(Maple101, QStringLiteral("1,150.00"), QStringLiteral("Monthly"), month(-6), month(6).addDays(-1),
+    newLease(Maple101, 1150.00, QStringLiteral("Monthly"), month(-6), month(6).addDays(-1),
              month(-6));
     QCOMPARE(chargesOf(RentBill, month(1)), QString());
     QCOMPARE(scalar("select nextdate from recur where recid = 1").toDate(), month(2));
@@ -393,7 +393,7 @@ void TestLeaseRenewal::billEndedBeforeTheLeaseStaysEnded()
     QCOMPARE(scalar("select enddate from recur where recid = 2").toDate(), month(1).addDays(-1));
 
     deleteLease(Maple101);
-    newLease(Maple101, QStringLiteral("1,150.00"), QStringLiteral("Monthly"), month(1), month(13).addDays(-1), month(1));
+    newLease(Maple101, 1150.00, QStringLiteral("Monthly"), month(1), month(13).addDays(-1), month(1));
     QCOMPARE(scalar("select enddate from recur where recid = 2").toDate(), month(1).addDays(-1));
 
     chargeAhead(Amelia, 3);
@@ -405,12 +405,12 @@ void TestLeaseRenewal::billEndedBeforeTheLeaseStaysEnded()
 // again keeps it, and it goes on charging.
 void TestLeaseRenewal::secondBillOfTypeRentOutlivesTheLease()
 {
-    addBill(Maple101, QStringLiteral("Rent"), QStringLiteral("150.00"), month(1), month(13).addDays(-1));
+    addBill(Maple101, QStringLiteral("Rent"), 150.00, month(1), month(13).addDays(-1));
     const int garage = scalar("select recid from recur where apid = 1 and amount = 150").toInt();
     QVERIFY(garage > 0);
 
     deleteLease(Maple101);
-    newLease(Maple101, QStringLiteral("1,150.00"), QStringLiteral("Monthly"), month(1), month(13).addDays(-1), month(1));
+    newLease(Maple101, 1150.00, QStringLiteral("Monthly"), month(1), month(13).addDays(-1), month(1));
     QCOMPARE(scalar(QStringLiteral("select count(*) from recur where recid = %1 and completed = 0").arg(garage)).toInt(),
              1);
 
@@ -452,7 +452,7 @@ void TestLeaseRenewal::fileOfTheEarlierLayoutIsBroughtUpToDate()
              0);
 
     deleteLease(Maple101);
-    newLease(Maple101, QStringLiteral("1,200.00"), QStringLiteral("Monthly"), month(1), month(13).addDays(-1), month(1));
+    newLease(Maple101, 1200.00, QStringLiteral("Monthly"), month(1), month(13).addDays(-1), month(1));
     QCOMPARE(scalar("select count(*) from recur where apid = 1 and leaserent = 1").toInt(), 1);
     chargeAhead(Amelia, 2);
     QCOMPARE(chargesOf(RentBill, month(-12)), expected(sixMonths, "1150.00") + QLatin1Char(' ')

@@ -1,4 +1,5 @@
 #include "testhub.h"
+#include "localeamounts.h"
 
 #include "properties/ownersform.h"
 
@@ -125,7 +126,7 @@ void TestOwners::newOwnerIsStoredTrimmedWithAGeneratedKey()
         QTest::keyClicks(child<QLineEdit>(d, "lineEdit"), "  NEW7 ");
         QTest::keyClicks(child<QLineEdit>(d, "lineEdit_2"), "Noor Haddad");
         child<QLineEdit>(d, "manval")->clear();
-        QTest::keyClicks(child<QLineEdit>(d, "manval"), "7.1234");
+        QTest::keyClicks(child<QLineEdit>(d, "manval"), LocaleAmounts::typed(7.1234, 4));
         QTest::keyClicks(child<QLineEdit>(d, "bsb"), "062-000");
     });
     clickButton(form, "pushButton");
@@ -151,7 +152,7 @@ void TestOwners::savingAnOwnerKeepsItsFourDecimals()
     });
     clickButton(form, "pushButton_2");
     QCOMPARE(driver.stayedOpen, 0);
-    QCOMPARE(shown, QString("7.1234"));
+    QCOMPARE(shown, LocaleAmounts::shown(7.1234, 4));
     QCOMPARE(t->copy.scalar("select city from owners where oid = 9100").toString(), QString("Dunmoretown"));
     QCOMPARE(t->copy.scalar("select manvalue from owners where oid = 9100").toDouble(), 7.1234);
     QCOMPARE(t->copy.scalar("select manfee from owners where oid = 9100").toDouble(), 2.5);

@@ -13,7 +13,9 @@
 #include <QSqlQuery>
 #include <QtTest>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
 
 class TestReportSave : public QObject
@@ -57,8 +59,10 @@ void TestReportSave::saveIsWrittenOrTold_data()
     QTest::newRow("pdf in a missing folder") << "actExpToPdf" << "missing/o.pdf" << "" << "No such file or directory";
     QTest::newRow("html in a missing folder") << "actExpToHtml" << "missing/o.html" << ""
                                               << "No such file or directory";
-    QTest::newRow("pdf under a plain file") << "actExpToPdf" << "plain/o.pdf" << "plain" << "Not a directory";
-    QTest::newRow("html under a plain file") << "actExpToHtml" << "plain/o.html" << "plain" << "Not a directory";
+    // The system's reason, in the words of the desktop's language.
+    const QString notADirectory = QString::fromLocal8Bit(std::strerror(ENOTDIR));
+    QTest::newRow("pdf under a plain file") << "actExpToPdf" << "plain/o.pdf" << "plain" << notADirectory;
+    QTest::newRow("html under a plain file") << "actExpToHtml" << "plain/o.html" << "plain" << notADirectory;
     QTest::newRow("pdf in place") << "actExpToPdf" << "o.pdf" << "earlier" << "";
     QTest::newRow("html in place") << "actExpToHtml" << "o.html" << "earlier" << "";
     QTest::newRow("print in place") << "Print" << "o.pdf" << "earlier" << "";

@@ -1,4 +1,5 @@
 #include "testhub.h"
+#include "localeamounts.h"
 
 #include "datahub/logindialog.h"
 #include "datahub/msgbox.h"
@@ -821,7 +822,7 @@ void TestMainWindow::recordIncomeAndExpenseOpenOnTheirKind()
     ModalDriver driver;
     driver.ok([](QDialog *d) {
         QTest::keyClicks(child<QLineEdit>(d, "description"), "Clerk test entry");
-        QTest::keyClicks(child<QLineEdit>(d, "amount"), "100.00");
+        QTest::keyClicks(child<QLineEdit>(d, "amount"), LocaleAmounts::typed(100));
     });
     MsgBox::setNextAnswer(QMessageBox::Yes);
     runCommand(window.get(), command);

@@ -2,6 +2,7 @@
 // half done. Each case starts this executable again as the program: its program mode runs the
 // program's own start (database chooser, log-in, main window) on a copy of the demonstration
 // database and reports when it has reached the stage asked for; the test then sends the signal.
+#include "localeamounts.h"
 #include "testdatabase.h"
 
 #include "datahub/logindialog.h"
@@ -55,8 +56,8 @@ void click(QWidget *dialog, QDialogButtonBox::StandardButton which)
 }
 
 // Collect Rent for the tenant of the marked charge, as a clerk does it: the tenant picked by code, the
-// charge chosen in the grid and 75.00 typed into its Paying, a memo with it, through Edit. True once the
-// database holds that amount and the collection is still open.
+// charge chosen in the grid and 75.00 typed into its Paying in the desktop's form, a memo with it,
+// through Edit. True once the database holds that amount and the collection is still open.
 bool driveCollection(QWidget *modal, MainWindow *window)
 {
     static bool started = false;
@@ -114,7 +115,7 @@ bool driveCollection(QWidget *modal, MainWindow *window)
     } else if (auto *editor = qobject_cast<EditPaymentDialog *>(modal)) {
         auto *paying = editor->findChild<QLineEdit *>(QStringLiteral("paying"));
         paying->clear();
-        QTest::keyClicks(paying, QStringLiteral("75.00"));
+        QTest::keyClicks(paying, LocaleAmounts::typed(75));
         editor->findChild<QPlainTextEdit *>(QStringLiteral("memo"))->setPlainText(QStringLiteral("typed at the end"));
         click(editor, QDialogButtonBox::Ok);
     }

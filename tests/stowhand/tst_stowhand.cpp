@@ -725,8 +725,10 @@ private slots:
     {
         QTest::addColumn<QString>("place");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("full disk") << QStringLiteral("full") << QStringLiteral(": No space left on device");
-        QTest::newRow("folder that is a file") << QStringLiteral("file") << QStringLiteral(": Not a directory");
+        // The system's reasons, in the words of the desktop's language.
+        QTest::newRow("full disk") << QStringLiteral("full") << ": " + QString::fromLocal8Bit(std::strerror(ENOSPC));
+        QTest::newRow("folder that is a file")
+            << QStringLiteral("file") << ": " + QString::fromLocal8Bit(std::strerror(ENOTDIR));
         QTest::newRow("pipe") << QStringLiteral("pipe") << QStringLiteral(" is not a file.");
     }
 

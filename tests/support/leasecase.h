@@ -7,6 +7,7 @@
 // reached the books is read back with a query of its own.
 // Header only: it needs the program's library, which only the tests that include it link.
 
+#include "localeamounts.h"
 #include "testhub.h"
 
 #include "datahub/shortdate.h"
@@ -105,15 +106,16 @@ protected:
         QCOMPARE(scalar(QStringLiteral("select agreeid from apartments where apid = %1").arg(apid)).toInt(), -1);
     }
 
-    // View/New Rental Agreement..., typed as the clerk types it; Move Out left empty, the tenant stays.
-    // `earlierDays` answers the question about an earlier lease's days, where it is asked.
-    void newLease(int apid, const QString &rent, const QString &frequency, const QDate &start, const QDate &end,
+    // View/New Rental Agreement..., typed as the clerk types it (the rent with the desktop's group signs);
+    // Move Out left empty, the tenant stays. `earlierDays` answers the question about an earlier lease's
+    // days, where it is asked.
+    void newLease(int apid, double rent, const QString &frequency, const QDate &start, const QDate &end,
                   const QDate &firstPayment, QMessageBox::StandardButton earlierDays = QMessageBox::NoButton)
     {
         selectApartment(apid);
         ModalDriver driver;
         driver.ok([&](QDialog *editor) {
-            retype(editor, "rent", rent);
+            retype(editor, "rent", LocaleAmounts::grouped(rent));
             auto *recurs = child<QComboBox>(editor, "rentRecurs");
             recurs->setCurrentIndex(recurs->findText(frequency));
             retype(editor, "firstDueOn", ShortDate::toText(firstPayment));
@@ -145,14 +147,14 @@ protected:
     }
 
     // A monthly bill added in the apartment's bills list.
-    void addBill(int apid, const QString &type, const QString &amount, const QDate &start, const QDate &end)
+    void addBill(int apid, const QString &type, double amount, const QDate &start, const QDate &end)
     {
         selectApartment(apid);
         ModalDriver driver;
         driver.ok([&](QDialog *editor) {
             child<QComboBox>(editor, "type")->setCurrentText(type);
             child<QComboBox>(editor, "freq")->setCurrentText(QStringLiteral("Monthly"));
-            retype(editor, "amount", amount);
+            retype(editor, "amount", LocaleAmounts::grouped(amount));
             retype(editor, "startDate", ShortDate::toText(start));
             retype(editor, "endDate", ShortDate::toText(end));
         });

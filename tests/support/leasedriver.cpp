@@ -1,5 +1,6 @@
 #include "leasedriver.h"
 
+#include "localeamounts.h"
 #include "testhub.h"
 
 #include "datahub/shortdate.h"
@@ -9,7 +10,6 @@
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QLocale>
 #include <QSqlQuery>
 
 namespace {
@@ -25,7 +25,7 @@ QVariant scalar(const QString &sql)
 
 QString LeaseDriver::money(qint64 cents)
 {
-    return QLocale().toString(cents / 100.0, 'f', 2);
+    return LocaleAmounts::grouped(cents / 100.0);
 }
 
 void LeaseDriver::retype(QWidget *parent, const char *name, const QString &text)

@@ -2,6 +2,7 @@
 // is checked and given its key, an existing one is only shown.
 
 #include "testhub.h"
+#include "localeamounts.h"
 
 #include "datahub/shortdate.h"
 #include "datahub/today.h"
@@ -100,14 +101,15 @@ void TestAgreements::newAgreementOpensOnTodayAndTakesAKey()
     const int key = nextKey();
     AgreementsDialog dialog(t->hub, row, true);
     QCOMPARE(dialog.agreementId(), -1);
-    QCOMPARE(child<QLineEdit>(&dialog, "rent")->text().toDouble(), 1175.0);
+    QCOMPARE(child<QLineEdit>(&dialog, "rent")->text(), LocaleAmounts::shown(1175));
     for (const char *field : dateFields)
         QCOMPARE(child<QLineEdit>(&dialog, field)->text(), ShortDate::toText(d("2024-04-15")));
 
     // Deposit and late fees may stay empty; an amount below zero is refused, not stored.
     retype(&dialog, "damage", "-300");
     QVERIFY(!pressOk(&dialog));
-    QCOMPARE(MsgBox::shownTexts(), QStringList("\"-300\" is not an amount. Type amounts as in 1,234.50."));
+    QCOMPARE(MsgBox::shownTexts(), QStringList(QStringLiteral("\"-300\" is not an amount. Type amounts as in %1.")
+                                                .arg(LocaleAmounts::grouped(1234.5))));
     QCOMPARE(child<QLineEdit>(&dialog, "damage")->text(), QString("-300"));
     MsgBox::clearShown();
     retype(&dialog, "damage", "300");

@@ -1,4 +1,5 @@
 #include "testhub.h"
+#include "localeamounts.h"
 
 #include "datahub/shortdate.h"
 #include "datahub/today.h"
@@ -176,7 +177,9 @@ void TestTenantEditors::depositChecks_data()
     QTest::newRow("date in another format") << "2026-12-01" << "500" << -1 << "Enter a valid payment date!";
     QTest::newRow("empty amount") << paid << "" << -1 << "Enter a valid payment amount!";
     QTest::newRow("answered No") << paid << "500" << int(QMessageBox::No) << "Are you sure you want to submit data";
-    QTest::newRow("below zero") << paid << "-500" << -1 << "\"-500\" is not an amount. Type amounts as in 1,234.50.";
+    QTest::newRow("below zero") << paid << "-500" << -1
+                                << QStringLiteral("\"-500\" is not an amount. Type amounts as in %1.")
+                                       .arg(LocaleAmounts::grouped(1234.5));
 }
 
 void TestTenantEditors::depositChecks()
@@ -233,7 +236,7 @@ void TestTenantEditors::existingDepositOpensWithItsValues()
     QVERIFY(row >= 0);
     DepositsDialog editor(t.hub, row);
     QCOMPARE(child<QLineEdit>(&editor, "lineEdit")->text(), ShortDate::toText(QDate(2025, 3, 4)));
-    QCOMPARE(child<QLineEdit>(&editor, "lineEdit_2")->text(), QString("1250.50"));
+    QCOMPARE(child<QLineEdit>(&editor, "lineEdit_2")->text(), LocaleAmounts::shown(1250.5));
     QCOMPARE(child<QComboBox>(&editor, "comboBox")->currentText(), QString("Credit Card"));
     QCOMPARE(child<QTextEdit>(&editor, "textEdit")->toPlainText(), QString("Key deposit"));
 }

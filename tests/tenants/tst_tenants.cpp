@@ -1,4 +1,5 @@
 #include "testhub.h"
+#include "localeamounts.h"
 
 #include "datahub/shortdate.h"
 #include "datahub/today.h"
@@ -544,7 +545,7 @@ void TestTenants::depositRecordedAndShownInThePanel()
         auto *date = child<QLineEdit>(d, "lineEdit");
         date->clear();
         QTest::keyClicks(date, ShortDate::toText(QDate(2026, 11, 30)));
-        QTest::keyClicks(child<QLineEdit>(d, "lineEdit_2"), "812.5");
+        QTest::keyClicks(child<QLineEdit>(d, "lineEdit_2"), LocaleAmounts::typed(812.5, 1));
         child<QComboBox>(d, "comboBox")->setCurrentIndex(1);
         child<QTextEdit>(d, "textEdit")->setPlainText("First month's security");
     });
