@@ -538,12 +538,12 @@ void TestLeaseCases::leaseEnteredAgainTellsWhatStaysChargedInEarlierTerms()
     const auto money = [](double amount) { return QLocale().toString(amount, 'f', 2); };
     if (weekly > 0) {
         deleteLease(Maple101);
-        newLease(Maple101, money(weekly), QStringLiteral("Weekly"), month(1), month(13).addDays(-1), month(1));
+        newLease(Maple101, weekly, QStringLiteral("Weekly"), month(1), month(13).addDays(-1), month(1));
     }
     chargeRunOn(month(1).addDays(ranTo));
     deleteLease(Maple101);
     MsgBox::clearShown();
-    newLease(Maple101, money(rent), frequency, month(1), month(13).addDays(-1), month(1));
+    newLease(Maple101, rent, frequency, month(1), month(13).addDays(-1), month(1));
     const QStringList told = MsgBox::shownTexts().join(QLatin1Char('\n')).split(QLatin1Char('\n')).filter(
         QStringLiteral("in the terms it was charged in before"));
     const QDate next = month(1 + nextMonth).addDays(nextDay);
