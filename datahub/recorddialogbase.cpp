@@ -198,12 +198,10 @@ private:
         const bool byKey = keyed.contains(combo);
         const QVariant stored = byKey ? storedKey(index) : index.data(Qt::EditRole);
         int entry = entryOf(combo, stored);
-        if (entry < 0 && !stored.isNull()) {
-            // What the row holds, though no longer offered: a text as it stands, a key by the name the
-            // row still shows for it.
-            const QString name = byKey ? index.data(Qt::EditRole).toString() : stored.toString();
-            const QString text = name.isEmpty() ? RecordDialogBase::tr("(no longer listed, as stored)")
-                                                : RecordDialogBase::tr("%1 (as stored)").arg(name);
+        if (entry < 0 && !stored.isNull() && !byKey) {
+            // A text no longer offered is shown as it stands. A key whose row is gone has no name left
+            // to show: the combo shows no entry, and keeps it all the same.
+            const QString text = RecordDialogBase::tr("%1 (as stored)").arg(stored.toString());
             combo->addItem(text, stored);
             storedEntry.insert(combo, {text, stored});
             entry = combo->count() - 1;

@@ -73,8 +73,9 @@ protected:
     // The combo boxes of the mapper change the row only when the clerk picks another entry than the
     // one they opened on. An entry holds what it stores (a key, a text), and the combo opens on the
     // entry that holds the stored value, so that of two rows of one name the one stored is shown. A
-    // stored value that no entry holds (a vendor since deleted, a text no longer listed) is shown as an
-    // entry of its own, marked as stored, and is kept unless the clerk picks another. Called after
+    // stored text that no entry holds (one no longer listed) is shown as an entry of its own, marked as
+    // stored; a stored key whose row is gone (a vendor since deleted) shows no entry. Either is kept
+    // unless the clerk picks another. Called after
     // createMapper, before the row is chosen; createMapper calls it itself.
     void keepStoredChoices();
     // Fills `combo` with the rows that the relation of `column` of `model` offers, each entry holding
