@@ -44,6 +44,9 @@ RecurDialog::RecurDialog(XDataSource *dataSource, int row, QWidget *parent)
     if (model->data(model->index(row, KeyColumn), Qt::EditRole).isNull()) {
         isNewBill = true;
         start = end = Today::date();
+        // A new bill starts on each list's first entry, and OK stores it.
+        ui->type->setCurrentIndex(0);
+        ui->freq->setCurrentIndex(0);
     } else {
         const QSqlRecord bill = model->record(row);
         start = bill.value(QStringLiteral("startDate")).toDate();
