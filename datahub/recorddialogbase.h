@@ -123,7 +123,8 @@ protected:
     bool confirmSubmit();
     // The next value of `generator`; -1 after showing "database error" when it gives no row.
     int nextKey(const QString &generator);
-    // The fields into the model's cached row; false after showing `failure` when the model refuses,
+    // The fields the clerk changed (touched()) into the model's cached row, each other field leaving the
+    // row as it holds it; false after showing `failure` when the model refuses,
     // or after saying so when a plain-text field holds more than its column does.
     bool submitMapper(const QString &failure = QString());
     // The tail of an acceptance once the editor's own checks passed: confirmSubmit, for a new row a key
