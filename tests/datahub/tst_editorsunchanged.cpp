@@ -62,7 +62,7 @@ void TestEditorsUnchanged::okWithNothingChangedWritesNothing_data()
     QTest::addColumn<QStringList>("plant");
     QTest::addColumn<QString>("rename");
     // A change the clerk makes in the (innermost) editor, "field=value" ("#key" picks the entry holding
-    // the key), and what the row then holds: "select ...|value".
+    // the key), and what the row then holds: "select ...|value". "?field=text": what the field shows.
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("stored");
     const auto row = [](const char *name, const char *window, int key, const QStringList &plant = {},
@@ -105,8 +105,10 @@ void TestEditorsUnchanged::okWithNothingChangedWritesNothing_data()
          "update buildings set oid = 9601, manager = null, dat1 = '  wing  ', marketvalue = 12.345 where buildid = 1"});
     row("apartment off the status and category lists, rent 12.345, NULL bedrooms and dining", "apartments", 1,
         {"update apartments set status = 'Boarded Up', aptcategory = 'Penthouse', rent = 12.345, bedrooms = null, "
-         "dining = null, heating = null, dat1 = '  north wing  ' where apid = 1"});
-    row("apartment status picked from the list", "apartments", 1, {"update apartments set status = 'Gone' where apid = 1"},
+         "dining = null, heating = null, dat1 = '  north wing  ' where apid = 1"},
+        "", 0, "?comboBox=Boarded Up (as stored)");
+    row("apartment status picked from the list", "apartments", 1,
+        {"update apartments set status = 'Gone' where apid = 1"},
         "", 0, "comboBox=Renting", "select status from apartments where apid = 1|Renting");
     // Saving a bill brings the lease's rent bill to the lease's terms: that one runs monthly here.
     const QString leaseBill = "update recur set freq = 3 where recid = 1";
@@ -116,7 +118,8 @@ void TestEditorsUnchanged::okWithNothingChangedWritesNothing_data()
         {leaseBill, namesakeFrequency, "update recur set freq = 9702 where recid = 2"});
     row("bill picked the second of two frequencies of one name", "bill", 2, {leaseBill, namesakeFrequency}, "", 0,
         "freq=#9702", "select freq from recur where recid = 2|9702");
-    row("bill of a category renamed on its window", "bill", 2, {leaseBill}, "", 0, "", "", "Parking|Parking Fee");
+    row("bill of a category renamed on its window", "bill", 2, {leaseBill}, "", 0, "?type=Parking (as stored)", "",
+        "Parking|Parking Fee");
     row("cashbook entries of a deleted category, of a namesake, of a third decimal", "cashbook", 9992,
         {entries + "(9992, '2026-03-03', 4343, '  Sweep  ', 30.125, -1, 1)"});
     row("cashbook entry of the second of two categories of one name", "cashbook", 9993,
@@ -126,10 +129,12 @@ void TestEditorsUnchanged::okWithNothingChangedWritesNothing_data()
         "select catid from cashbook where accid = 9994|9801");
     row("deposit paid by a method off the list, 12.345, no memo", "deposit", 9950,
         {"insert into deposits (depid, tid, tdate, amount, memo, paymenttype) values "
-         "(9950, 1, '2026-03-01', 12.345, null, 'Wire')"});
+         "(9950, 1, '2026-03-01', 12.345, null, 'Wire')"},
+        "", 0, "?comboBox=Wire (as stored)");
     row("tenant with a card expiring in 1999, NULL flags and texts, income 12.345", "tenants", 2,
         {"update tenants set ccardexpire = '1999-12-01', active = null, incomeperiod = null, acctype = null, "
-         "company = null, dat3 = '  spare  ', income = 12.345 where tid = 2"});
+         "company = null, dat3 = '  spare  ', income = 12.345 where tid = 2"},
+        "", 0, "?lineEdit_23=12/1999");
     row("vehicle with NULL and blank-edged texts", "tenants", 1,
         {"update vehicles set make = ' Honda ', model = null, plate = 'AB 123  ' where vehid = 1"}, "tableView", 1);
     row("pet with blank-edged name, comment ending in a new line", "tenants", 2,
@@ -179,7 +184,8 @@ void TestEditorsUnchanged::okWithNothingChangedWritesNothing()
         renaming.ok([&](QDialog *editor) { child<QLineEdit>(editor, "name")->setText(rename.section('|', 1)); });
         MsgBox::setNextAnswer(QMessageBox::Yes);
         open(child<QTableView>(&categories, "tableView"), 0,
-             t.copy.scalar(QString("select catid from categories where name = '%1'").arg(rename.section('|', 0, 0))).toInt());
+             t.copy.scalar(QString("select catid from categories where name = '%1'").arg(rename.section('|', 0, 0)))
+                 .toInt());
         QCOMPARE(renaming.handled, 1);
         QCOMPARE(t.copy.scalar("select count(*) from categories where name = 'Parking Fee'").toInt(), 1);
     }
@@ -212,10 +218,16 @@ void TestEditorsUnchanged::okWithNothingChangedWritesNothing()
 
     // The clerk's change, where the row makes one.
     const auto type = [&](QDialog *editor) {
-        QWidget *field = typed.isEmpty() ? nullptr : child<QWidget>(editor, qPrintable(typed.section('=', 0, 0)));
+        const bool look = typed.startsWith('?');
+        const QString name = typed.section('=', 0, 0).remove('?');
+        QWidget *field = typed.isEmpty() ? nullptr : child<QWidget>(editor, qPrintable(name));
         const QString value = typed.section('=', 1);
-        if (auto *combo = qobject_cast<QComboBox *>(field))
-            combo->setCurrentIndex(value.startsWith('#') ? combo->findData(value.mid(1).toInt()) : combo->findText(value));
+        if (look)
+            QCOMPARE(qobject_cast<QComboBox *>(field) ? qobject_cast<QComboBox *>(field)->currentText()
+                                                      : qobject_cast<QLineEdit *>(field)->text(), value);
+        else if (auto *combo = qobject_cast<QComboBox *>(field))
+            combo->setCurrentIndex(value.startsWith('#') ? combo->findData(value.mid(1).toInt())
+                                                         : combo->findText(value));
         else if (auto *button = qobject_cast<QAbstractButton *>(field))
             button->setChecked(true);
         else if (auto *edit = qobject_cast<QLineEdit *>(field))
