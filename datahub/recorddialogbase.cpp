@@ -5,14 +5,17 @@
 #include "datahub/xdatasource.h"
 #include "datahub/debuglog.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDataWidgetMapper>
 #include <QDebug>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMetaProperty>
 #include <QPlainTextEdit>
 #include <QSet>
+#include <QSignalBlocker>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
@@ -53,17 +56,19 @@ QString plainText(QWidget *widget)
     return QString();
 }
 
-// Whether the relation column at `index` names no row at all. A relational model shows the related
-// text only, so a row that names none and a row whose related row was deleted look alike there; the
-// key itself is read from the table.
-bool namesNone(const QModelIndex &index)
+// The value stored in the relation column at `index`: the key itself. A relational model shows the
+// related text only, so that a row naming none, a row whose related row was deleted and two related rows
+// of one name look alike there; the key is read from the cached row where it was set, else from the table.
+QVariant storedKey(const QModelIndex &index)
 {
     auto *model = qobject_cast<const QSqlRelationalTableModel *>(index.model());
     if (!model)
-        return false;
+        return index.data(Qt::EditRole);
+    if (model->isDirty(index))
+        return model->QSqlTableModel::data(index, Qt::EditRole);
     const QVariant id = model->data(model->index(index.row(), 0), Qt::EditRole);
     if (id.isNull())
-        return model->data(index, Qt::EditRole).isNull();
+        return QVariant();
     const QSqlRecord table = model->database().record(model->tableName());
     QSqlQuery query(model->database());
     query.prepare(QStringLiteral("select %1 from %2 where %3 = ?")
@@ -71,9 +76,23 @@ bool namesNone(const QModelIndex &index)
     query.addBindValue(id);
     if (!query.exec() || !query.next()) {
         qCDebug(velloranLog) << "stored key of" << model->tableName() << query.lastError().text();
-        return false;
+        return QVariant();
     }
-    return query.value(0).isNull();
+    return query.value(0);
+}
+
+bool isRelation(const QModelIndex &index)
+{
+    auto *model = qobject_cast<const QSqlRelationalTableModel *>(index.model());
+    return model && model->relation(index.column()).isValid();
+}
+
+// Keys come as one integer type or another, texts as texts: both compare by their text.
+bool sameChoice(const QVariant &a, const QVariant &b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull();
+    return a.toString() == b.toString();
 }
 
 // The limit a multi-line field of a window was given by limitToColumns.
@@ -96,59 +115,105 @@ QString fieldName(QWidget *field)
 
 } // namespace
 
-// Qt's relational delegate shows a stored text by moving the combo to the entry holding it, and
-// leaves the combo where it stood (on its first entry) when none does; the submit then writes that
-// entry. Here a combo shows no entry for such a value, and writes only what the clerk picked.
+// Qt's relational delegate shows a stored value by moving the combo to the first entry whose text is
+// the stored text, and leaves the combo where it stood (on its first entry) when none is; the submit then
+// writes that entry. Here a combo shows the entry that holds the stored value, or one made for it, and
+// writes only what the clerk picked.
 class ChoiceDelegate : public QSqlRelationalDelegate
 {
 public:
     using QSqlRelationalDelegate::QSqlRelationalDelegate;
 
-    // Combos whose entries hold the keys of a relation, the first for none.
+    // Combos whose entries hold the keys of a relation.
     QSet<const QComboBox *> keyed;
-    // Combos whose entries are texts of their own, copied from a list.
+    // Combos whose entries hold texts stored as they stand.
     QSet<const QComboBox *> listed;
+    // Combos headed by an entry for none.
+    QSet<const QComboBox *> withNone;
+    // The entry a combo was given for a stored value that none of its entries holds: text and value.
+    mutable QHash<const QComboBox *, QPair<QString, QVariant>> storedEntry;
+
+    // The entry of `combo` holding `value`; the entry for none for a null value.
+    int entryOf(const QComboBox *combo, const QVariant &value) const
+    {
+        if (value.isNull())
+            return withNone.contains(combo) ? 0 : -1;
+        for (int entry = withNone.contains(combo) ? 1 : 0; entry < combo->count(); ++entry) {
+            if (sameChoice(combo->itemData(entry), value))
+                return entry;
+        }
+        return -1;
+    }
 
     void setEditorData(QWidget *editor, const QModelIndex &index) const override
     {
         auto *combo = qobject_cast<QComboBox *>(editor);
-        if (!combo || !index.isValid()) {
-            QSqlRelationalDelegate::setEditorData(editor, index);
+        if (combo && index.isValid() && (keyed.contains(combo) || listed.contains(combo))) {
+            showStored(combo, index);
             return;
         }
-        const QVariant shown = index.data(Qt::DisplayRole);
-        int entry = shown.isNull() ? -1 : combo->findText(shown.toString());
-        if (entry < 0 && shown.isNull() && keyed.contains(combo) && namesNone(index))
-            entry = 0;
-        if (entry < 0 && !shown.toString().isEmpty() && listed.contains(combo)) {
-            // A text since taken off the list (a card type deleted) is still what the row holds.
-            combo->addItem(shown.toString());
-            entry = combo->count() - 1;
+        if (combo && index.isValid()) {
+            // A combo of texts of its own: a text it does not hold shows no entry.
+            const QVariant shown = index.data(Qt::DisplayRole);
+            const int entry = shown.isNull() ? -1 : combo->findText(shown.toString());
+            combo->setCurrentIndex(entry);
+            openedEntry.insert(combo, entry);
+            return;
         }
-        combo->setCurrentIndex(entry);
-        opened.insert(combo, entry);
+        // A field that takes a number is given the number stored, not the text a list shows it as.
+        const QMetaProperty user = editor->metaObject()->userProperty();
+        auto *table = qobject_cast<const QSqlTableModel *>(index.model());
+        const QVariant stored = table ? table->QSqlTableModel::data(index, Qt::EditRole) : QVariant();
+        if (user.isValid() && user.userType() == QMetaType::QVariant && !stored.isNull() && !isRelation(index)) {
+            user.write(editor, stored);
+            return;
+        }
+        QSqlRelationalDelegate::setEditorData(editor, index);
     }
 
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
     {
         auto *combo = qobject_cast<QComboBox *>(editor);
-        if (combo && combo->currentIndex() == opened.value(combo, -1))
-            return;
-        if (combo && keyed.contains(combo)) {
+        if (combo && (keyed.contains(combo) || listed.contains(combo))) {
+            const QVariant picked = combo->currentIndex() < 0 ? QVariant() : combo->currentData();
+            if (sameChoice(picked, opened.value(combo)))
+                return;
             // The relational model takes only keys it read when it first needed one, and none is no key
             // at all; the entries were read when the editor opened.
-            if (auto *table = qobject_cast<QSqlTableModel *>(model))
-                table->QSqlTableModel::setData(index, combo->currentData(), Qt::EditRole);
+            auto *table = qobject_cast<QSqlTableModel *>(model);
+            if (table && keyed.contains(combo))
+                table->QSqlTableModel::setData(index, picked, Qt::EditRole);
             else
-                model->setData(index, combo->currentData(), Qt::EditRole);
+                model->setData(index, picked, Qt::EditRole);
             return;
         }
+        if (combo && combo->currentIndex() == openedEntry.value(combo, -1))
+            return;
         QSqlRelationalDelegate::setModelData(editor, model, index);
     }
 
 private:
-    // The entry each combo showed for the row.
-    mutable QHash<const QComboBox *, int> opened;
+    void showStored(QComboBox *combo, const QModelIndex &index) const
+    {
+        const bool byKey = keyed.contains(combo);
+        const QVariant stored = byKey ? storedKey(index) : index.data(Qt::EditRole);
+        int entry = entryOf(combo, stored);
+        if (entry < 0 && !stored.isNull() && !byKey) {
+            // A text no longer offered is shown as it stands. A key whose row is gone has no name left
+            // to show: the combo shows no entry, and keeps it all the same.
+            const QString text = RecordDialogBase::tr("%1 (as stored)").arg(stored.toString());
+            combo->addItem(text, stored);
+            storedEntry.insert(combo, {text, stored});
+            entry = combo->count() - 1;
+        }
+        combo->setCurrentIndex(entry);
+        opened.insert(combo, stored);
+    }
+
+    // The value each combo of stored values opened on.
+    mutable QHash<const QComboBox *, QVariant> opened;
+    // The entry each other combo showed for the row.
+    mutable QHash<const QComboBox *, int> openedEntry;
 };
 
 RecordDialogBase::RecordDialogBase(XDataSource *dataSource, QWidget *parent)
@@ -168,39 +233,88 @@ QDataWidgetMapper *RecordDialogBase::createMapper(QAbstractItemModel *model)
     m_mapper = new QDataWidgetMapper(this);
     m_mapper->setModel(model);
     m_mapper->setSubmitPolicy(QDataWidgetMapper::ManualSubmit);
+    keepStoredChoices();
     m_columnLengths.clear();
     // The editors map their fields and then choose the row; the limits follow the fields they mapped.
     connect(m_mapper, &QDataWidgetMapper::currentIndexChanged, this, &RecordDialogBase::limitMappedToColumns);
-    connect(m_mapper, &QDataWidgetMapper::currentIndexChanged, this, &RecordDialogBase::keepOpenedTexts);
+    connect(m_mapper, &QDataWidgetMapper::currentIndexChanged, this, &RecordDialogBase::chooseRow);
     return m_mapper;
 }
 
-void RecordDialogBase::keepOpenedTexts()
+void RecordDialogBase::chooseRow()
 {
-    m_openedTexts.clear();
     QAbstractItemModel *model = m_mapper->model();
-    const int row = m_mapper->currentIndex();
-    // A new record has nothing stored to keep: it takes what its boxes hold.
-    if (model->data(model->index(row, 0), Qt::EditRole).isNull())
-        return;
-    for (int column = 0; column < model->columnCount(); ++column) {
-        QWidget *widget = m_mapper->mappedWidgetAt(column);
-        if (!qobject_cast<QTextEdit *>(widget) && !qobject_cast<QPlainTextEdit *>(widget))
-            continue;
-        const QVariant shown = widget->property(m_mapper->mappedPropertyName(widget));
-        m_openedTexts.insert(column, {shown, model->data(model->index(row, column), Qt::EditRole)});
+    // A new record has nothing stored to keep: it takes what its fields hold.
+    m_newRecord = model->data(model->index(m_mapper->currentIndex(), 0), Qt::EditRole).isNull();
+    keepOpenedFields();
+}
+
+void RecordDialogBase::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // What the editor set up after choosing the row is what it opened on too.
+    if (!m_shown)
+        keepOpenedFields();
+    m_shown = true;
+}
+
+void RecordDialogBase::keepOpenedFields()
+{
+    m_opened.clear();
+    if (m_mapper) {
+        for (int column = 0; column < m_mapper->model()->columnCount(); ++column) {
+            if (QWidget *widget = m_mapper->mappedWidgetAt(column))
+                m_opened.insert(widget, fieldValue(widget));
+        }
+    }
+    for (QWidget *widget : qAsConst(m_watched)) {
+        if (widget)
+            m_opened.insert(widget, fieldValue(widget));
     }
 }
 
-void RecordDialogBase::restoreUntouchedTexts()
+QVariant RecordDialogBase::fieldValue(QWidget *field) const
 {
-    QAbstractItemModel *model = m_mapper->model();
-    const int row = m_mapper->currentIndex();
-    for (auto it = m_openedTexts.cbegin(); it != m_openedTexts.cend(); ++it) {
-        QWidget *widget = m_mapper->mappedWidgetAt(it.key());
-        if (widget->property(m_mapper->mappedPropertyName(widget)) == it.value().first)
-            model->setData(model->index(row, it.key()), it.value().second, Qt::EditRole);
+    if (auto *combo = qobject_cast<QComboBox *>(field)) {
+        const QVariant entry = combo->currentIndex() >= 0 && combo->currentData().isValid()
+                                   ? QVariant(combo->currentData().toString())
+                                   : QVariant(combo->currentIndex());
+        return QVariantList{entry, combo->currentText()};
     }
+    if (auto *button = qobject_cast<QAbstractButton *>(field))
+        return button->isCheckable() ? QVariant(int(button->isChecked())) : QVariant();
+    if (auto *edit = qobject_cast<QLineEdit *>(field))
+        return edit->text();
+    const QString text = plainText(field);
+    if (!text.isNull())
+        return text;
+    const QMetaProperty user = field->metaObject()->userProperty();
+    return user.isValid() ? user.read(field) : QVariant();
+}
+
+void RecordDialogBase::watchFields(std::initializer_list<QWidget *> fields)
+{
+    for (QWidget *field : fields) {
+        m_watched << field;
+        m_opened.insert(field, fieldValue(field));
+    }
+}
+
+bool RecordDialogBase::touched(QWidget *field) const
+{
+    if (m_newRecord || !m_opened.contains(field))
+        return true;
+    return !keepsStored(m_opened.value(field), fieldValue(field));
+}
+
+bool RecordDialogBase::keepsStored(const QVariant &stored, const QVariant &value)
+{
+    if (stored.isNull())
+        return value.isNull() || (value.type() == QVariant::String && value.toString().isEmpty());
+    if (value == stored)
+        return true;
+    return value.type() == QVariant::String && stored.canConvert<QString>()
+           && value.toString() == stored.toString().trimmed();
 }
 
 void RecordDialogBase::limitMappedToColumns()
@@ -263,10 +377,36 @@ void RecordDialogBase::keepStoredChoices()
     m_mapper->setItemDelegate(m_choices);
 }
 
+void RecordDialogBase::fillChoices(QComboBox *combo, const QList<QPair<QString, QVariant>> &entries,
+                                   const QString &noneText, bool byKey)
+{
+    keepStoredChoices();
+    const bool again = m_choices->keyed.contains(combo) || m_choices->listed.contains(combo);
+    const QVariant current = combo->currentIndex() < 0 ? QVariant() : combo->currentData();
+    {
+        // The editor hears of the entry it ends on, not of the filling.
+        const QSignalBlocker quiet(combo);
+        combo->clear();
+        if (!noneText.isNull())
+            combo->addItem(noneText);
+        for (const auto &entry : entries)
+            combo->addItem(entry.first, entry.second);
+        if (m_choices->storedEntry.contains(combo))
+            combo->addItem(m_choices->storedEntry.value(combo).first, m_choices->storedEntry.value(combo).second);
+        combo->setCurrentIndex(-1);
+    }
+    if (noneText.isNull())
+        m_choices->withNone.remove(combo);
+    else
+        m_choices->withNone.insert(combo);
+    (byKey ? m_choices->keyed : m_choices->listed).insert(combo);
+    if (again)
+        combo->setCurrentIndex(m_choices->entryOf(combo, current));
+}
+
 void RecordDialogBase::offerRelationChoices(QComboBox *combo, QSqlRelationalTableModel *model, int column,
                                             const QString &noneText)
 {
-    keepStoredChoices();
     QSqlTableModel *related = model->relationModel(column);
     // The related list is read once per run otherwise: a row added since would not be offered.
     related->select();
@@ -275,22 +415,28 @@ void RecordDialogBase::offerRelationChoices(QComboBox *combo, QSqlRelationalTabl
     const QSqlRelation relation = model->relation(column);
     const int shown = related->fieldIndex(relation.displayColumn());
     const int key = related->fieldIndex(relation.indexColumn());
-    combo->clear();
-    combo->addItem(noneText);
+    QList<QPair<QString, QVariant>> entries;
     for (int row = 0; row < related->rowCount(); ++row)
-        combo->addItem(related->index(row, shown).data().toString(), related->index(row, key).data(Qt::EditRole));
-    m_choices->keyed.insert(combo);
+        entries.append({related->index(row, shown).data().toString(), related->index(row, key).data(Qt::EditRole)});
+    fillChoices(combo, entries, noneText, true);
 }
 
 void RecordDialogBase::offerTextChoices(QComboBox *combo, QAbstractItemModel *list, int column)
 {
-    keepStoredChoices();
     while (list->canFetchMore(QModelIndex()))
         list->fetchMore(QModelIndex());
-    combo->clear();
+    QStringList texts;
     for (int row = 0; row < list->rowCount(); ++row)
-        combo->addItem(list->index(row, column).data().toString());
-    m_choices->listed.insert(combo);
+        texts << list->index(row, column).data().toString();
+    offerFixedChoices(combo, texts);
+}
+
+void RecordDialogBase::offerFixedChoices(QComboBox *combo, const QStringList &texts)
+{
+    QList<QPair<QString, QVariant>> entries;
+    for (const QString &text : texts)
+        entries.append({text, text});
+    fillChoices(combo, entries, QString(), false);
 }
 
 int RecordDialogBase::columnLength(const QSqlDatabase &db, const QString &table, const QString &column)
@@ -435,10 +581,32 @@ bool RecordDialogBase::submitMapper(const QString &failure)
 {
     if (!textsFitColumns())
         return false;
-    if (m_mapper->submit()) {
-        restoreUntouchedTexts();
-        return true;
+    // The fields the clerk left as they opened are not written: the row keeps what it holds.
+    struct Mapping
+    {
+        QPointer<QWidget> widget;
+        int column;
+        QByteArray property;
+    };
+    QList<Mapping> untouched;
+    for (int column = 0; column < m_mapper->model()->columnCount(); ++column) {
+        QWidget *widget = m_mapper->mappedWidgetAt(column);
+        if (!widget || touched(widget))
+            continue;
+        untouched.append({widget, column, m_mapper->mappedPropertyName(widget)});
+        m_mapper->removeMapping(widget);
     }
+    const bool submitted = m_mapper->submit();
+    for (const Mapping &mapping : qAsConst(untouched)) {
+        if (!mapping.widget)
+            continue;
+        if (mapping.property.isEmpty())
+            m_mapper->addMapping(mapping.widget, mapping.column);
+        else
+            m_mapper->addMapping(mapping.widget, mapping.column, mapping.property);
+    }
+    if (submitted)
+        return true;
     QString text = failure.isEmpty() ? tr("Unable to submit data") : failure;
     if (auto *model = qobject_cast<QSqlQueryModel *>(m_mapper->model())) {
         qCDebug(velloranLog) << model->lastError().text();

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <initializer_list>
@@ -70,18 +71,35 @@ protected:
     bool mapRecord(QSqlTableModel *model, int row, std::initializer_list<MappedField> fields);
 
     // The combo boxes of the mapper change the row only when the clerk picks another entry than the
-    // one they opened on: a stored value that no entry holds (a vendor since deleted, a text no longer
-    // listed) shows no entry and is kept as it was. Called after createMapper, before the row is
-    // chosen.
+    // one they opened on. An entry holds what it stores (a key, a text), and the combo opens on the
+    // entry that holds the stored value, so that of two rows of one name the one stored is shown. A
+    // stored text that no entry holds (one no longer listed) is shown as an entry of its own, marked as
+    // stored; a stored key whose row is gone (a vendor since deleted) shows no entry. Either is kept
+    // unless the clerk picks another. Called after
+    // createMapper, before the row is chosen; createMapper calls it itself.
     void keepStoredChoices();
     // Fills `combo` with the rows that the relation of `column` of `model` offers, each entry holding
-    // its key, headed by `noneText` for a row that names none. The combo keeps stored choices as above,
-    // and the key of the entry the clerk picks (null for none) goes into the row.
-    void offerRelationChoices(QComboBox *combo, QSqlRelationalTableModel *model, int column, const QString &noneText);
+    // its key, headed by `noneText` for a row that names none (no such entry where `noneText` is null).
+    // The key of the entry the clerk picks (null for none) goes into the row. Offered again (after the
+    // list was edited), the combo keeps the entry it stood on.
+    void offerRelationChoices(QComboBox *combo, QSqlRelationalTableModel *model, int column,
+                              const QString &noneText = QString());
     // Fills `combo` with the texts of `column` of `list`, for a column that stores the text itself (a
-    // card type). The combo keeps stored choices as above; a stored text the list no longer holds is
-    // shown as it is, as an entry of its own, and stays unless the clerk picks another.
+    // card type, a bill's type).
     void offerTextChoices(QComboBox *combo, QAbstractItemModel *list, int column);
+    // The same with texts of the editor's own, stored as they stand (a status, a payment method).
+    void offerFixedChoices(QComboBox *combo, const QStringList &texts);
+
+    // Fields the editor writes into the row itself, watched as the mapped ones are.
+    void watchFields(std::initializer_list<QWidget *> fields);
+    // Whether the clerk changed `field` (mapped or watched) since the editor was shown: always for a new
+    // record, which takes what its fields hold. A field that only lost its outer blanks to the editor's
+    // own tidying is unchanged. A mapped field the clerk did not change is not written: the row keeps
+    // what it holds (a NULL, a text with outer blanks, an amount with more places than the field takes).
+    bool touched(QWidget *field) const;
+    // Whether `value`, read back from a field that was shown `stored`, says no more than that: the same
+    // value, an empty text for a NULL, or the stored text trimmed of its outer blanks.
+    static bool keepsStored(const QVariant &stored, const QVariant &value);
 
     // False, after showing `message`, when nothing but blanks was typed.
     bool requireText(const QString &text, const QString &message);
@@ -105,7 +123,8 @@ protected:
     bool confirmSubmit();
     // The next value of `generator`; -1 after showing "database error" when it gives no row.
     int nextKey(const QString &generator);
-    // The fields into the model's cached row; false after showing `failure` when the model refuses,
+    // The fields the clerk changed (touched()) into the model's cached row, each other field leaving the
+    // row as it holds it; false after showing `failure` when the model refuses,
     // or after saying so when a plain-text field holds more than its column does.
     bool submitMapper(const QString &failure = QString());
     // The tail of an acceptance once the editor's own checks passed: confirmSubmit, for a new row a key
@@ -114,15 +133,22 @@ protected:
     bool submitRecord(QAbstractItemModel *model, int row, bool isNew, const QString &generator, int keyColumn = 0,
                       int *newKey = nullptr);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     // Each text column of the mapper's table shown in a widget of the editor: its length in characters.
     void limitMappedToColumns();
     bool textsFitColumns();
-    // The value each text box of the mapper opened on, by column: a box the clerk did not type in
-    // gives it back as it was, not as the box writes it out again (a rich-text box wraps even an empty
-    // note in a page of markup).
-    void keepOpenedTexts();
-    void restoreUntouchedTexts();
+    // What each mapped and watched field showed once the editor was set up: taken when the mapper
+    // chooses the row, and again when the editor is first shown, after its own setting up.
+    void keepOpenedFields();
+    void chooseRow();
+    // `entries` (text, stored value) into `combo`, after `noneText` where it is not null.
+    void fillChoices(QComboBox *combo, const QList<QPair<QString, QVariant>> &entries, const QString &noneText,
+                     bool byKey);
+    // What `field` holds, as touched() compares it.
+    QVariant fieldValue(QWidget *field) const;
     // Names `field` by its label and says how many characters its column holds.
     static void tellTooLong(QWidget *field, int length);
 
@@ -130,8 +156,10 @@ private:
     QDataWidgetMapper *m_mapper = nullptr;
     QPointer<ChoiceDelegate> m_choices;
     QHash<int, int> m_columnLengths;
-    // Per column: what the box showed and what the row held.
-    QHash<int, QPair<QVariant, QVariant>> m_openedTexts;
+    QList<QPointer<QWidget>> m_watched;
+    QHash<const QWidget *, QVariant> m_opened;
+    bool m_newRecord = true;
+    bool m_shown = false;
 };
 
 #endif // RECORDDIALOGBASE_H

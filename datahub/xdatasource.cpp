@@ -123,6 +123,17 @@ bool writePrepared(const QString &statement, const QSqlRecord &record,
     return finish(query);
 }
 
+// Whether a field of `row` was changed since it was read. A row with none has nothing to update: its
+// record would name every field, each as the model shows it (an amount rounded to cents).
+bool hasPendingChange(const QSqlTableModel *model, int row)
+{
+    for (int column = 0; column < model->columnCount(); ++column) {
+        if (model->isDirty(model->index(row, column)))
+            return true;
+    }
+    return false;
+}
+
 bool writePlain(QSqlTableModel *model, int row, QSqlDriver::StatementType type)
 {
     const QSqlRecord record = model->record(row);
@@ -714,7 +725,7 @@ bool XDataSource::insertRow(QSqlTableModel *model, int row)
 
 bool XDataSource::updateRow(QSqlTableModel *model, int row)
 {
-    return writePlain(model, row, QSqlDriver::UpdateStatement);
+    return !hasPendingChange(model, row) || writePlain(model, row, QSqlDriver::UpdateStatement);
 }
 
 bool XDataSource::deleteRow(QSqlTableModel *model, int row)
@@ -729,7 +740,7 @@ bool XDataSource::insertRelationalRow(QSqlTableModel *model, int row)
 
 bool XDataSource::updateRelationalRow(QSqlTableModel *model, int row)
 {
-    return writeRelational(model, row, QSqlDriver::UpdateStatement);
+    return !hasPendingChange(model, row) || writeRelational(model, row, QSqlDriver::UpdateStatement);
 }
 
 bool XDataSource::deleteRelationalRow(QSqlRelationalTableModel *model, int row)

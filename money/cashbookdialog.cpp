@@ -18,7 +18,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QSqlRelationalDelegate>
 #include <QStringListModel>
 
 #include <cmath>
@@ -36,14 +35,10 @@ CashbookDialog::CashbookDialog(XDataSource *dataSource, int row, QWidget *parent
 
     QSqlDoubleRelationalTableModel *model = dataSource->cashbookModel();
     QDataWidgetMapper *map = createMapper(model);
-    // The delegate shows the category by name and puts its key into the row.
-    map->setItemDelegate(new QSqlRelationalDelegate(map));
-    QSqlTableModel *categories = model->relationModel(2);
-    // Read afresh: categories added since the model was opened (by a payment, or on the categories
-    // window) are offered too.
-    categories->select();
-    ui->category->setModel(categories);
-    ui->category->setModelColumn(categories->fieldIndex(QStringLiteral("NAME")));
+    // The category by its key: of two of one name the entry keeps its own, and one whose category was
+    // deleted keeps it. Read afresh: categories added since the model was opened (by a payment, or on
+    // the categories window) are offered too.
+    offerRelationChoices(ui->category, model, 2);
     map->addMapping(ui->description, 3);
     map->addMapping(ui->category, 2);
     // Plain text: the editor's rich text wraps every comment in some 450 characters of markup, which
@@ -80,11 +75,13 @@ CashbookDialog::CashbookDialog(XDataSource *dataSource, int row, QWidget *parent
                               + model->data(model->index(row, 5), Qt::EditRole).toDouble();
         ui->amount->setAmount(amount);
         m_bookedIncome = model->data(model->index(row, 5), Qt::EditRole).toDouble() != 0.0;
-        m_openedCategory = ui->category->currentIndex();
+        m_openedCategory = ui->category->currentData();
         if (amount != 0.0)
             showBookedSide();
     } else {
         m_newRow = true;
+        if (ui->category->currentIndex() < 0)
+            ui->category->setCurrentIndex(0);
         ui->vendor->setCurrentIndex(0);
         ui->amount->clear();
     }
@@ -92,6 +89,8 @@ CashbookDialog::CashbookDialog(XDataSource *dataSource, int row, QWidget *parent
     ui->date->setFocus();
     m_openedVendorPlace = ui->vendor->currentIndex();
     m_openedVendorText = ui->vendor->currentText();
+    // Written only when changed: an amount stored with more places than cents keeps them.
+    watchFields({ui->date, ui->amount, ui->income, ui->expense});
 }
 
 CashbookDialog::~CashbookDialog()
@@ -144,8 +143,8 @@ void CashbookDialog::setTypeFromCategory()
 {
     QSqlQuery *query = dataSource()->query();
     query->clear();
-    query->prepare(QStringLiteral("select type from categories where name = ?"));
-    query->addBindValue(ui->category->currentText());
+    query->prepare(QStringLiteral("select type from categories where catid = ?"));
+    query->addBindValue(ui->category->currentData());
     if (query->exec() && query->first()) {
         if (query->value(0).toInt() == 0)
             ui->expense->setChecked(true);
@@ -159,9 +158,10 @@ void CashbookDialog::beginAs(bool income)
 {
     QSqlTableModel *categories = dataSource()->cashbookModel()->relationModel(2);
     const int type = categories->fieldIndex(QStringLiteral("TYPE"));
+    const int key = categories->fieldIndex(QStringLiteral("CATID"));
     for (int row = 0; row < categories->rowCount(); ++row) {
         if ((categories->index(row, type).data().toInt() != 0) == income) {
-            ui->category->setCurrentIndex(row);
+            ui->category->setCurrentIndex(ui->category->findData(categories->index(row, key).data(Qt::EditRole)));
             return;
         }
     }
@@ -169,7 +169,7 @@ void CashbookDialog::beginAs(bool income)
 
 void CashbookDialog::on_category_currentIndexChanged(int index)
 {
-    if (!m_newRow && index == m_openedCategory)
+    if (!m_newRow && index >= 0 && ui->category->itemData(index) == m_openedCategory)
         showBookedSide();
     else
         setTypeFromCategory();
@@ -207,8 +207,9 @@ void CashbookDialog::accept()
     QSqlDoubleRelationalTableModel *model = dataSource()->cashbookModel();
     if (m_newRow || model->data(model->index(m_row, 6), Qt::EditRole).toInt() != m_vendorId)
         XDataSource::setCellValue(model, 6, m_row, m_vendorId);
-    if (!m_posted) {
+    if (!m_posted && touched(ui->date))
         XDataSource::setCellValue(model, 1, m_row, date);
+    if (!m_posted && (touched(ui->amount) || touched(ui->income) || touched(ui->expense))) {
         const bool income = ui->income->isChecked();
         XDataSource::setCellValue(model, 4, m_row, income ? 0.0 : amount);
         XDataSource::setCellValue(model, 5, m_row, income ? amount : 0.0);
@@ -233,9 +234,9 @@ void CashbookDialog::on_pushButton_clicked()
     if (!CatForm::run(dataSource(), this))
         return;
     // Offer what was added there at once, keeping the category chosen so far.
-    const QString chosen = ui->category->currentText();
-    dataSource()->cashbookModel()->relationModel(2)->select();
-    ui->category->setCurrentIndex(qMax(0, ui->category->findText(chosen)));
+    offerRelationChoices(ui->category, dataSource()->cashbookModel(), 2);
+    if (ui->category->currentIndex() < 0)
+        ui->category->setCurrentIndex(0);
 }
 
 void CashbookDialog::reject()

@@ -4,6 +4,7 @@
 #include "datahub/recorddialogbase.h"
 
 #include <QList>
+#include <QVariant>
 
 class QStringListModel;
 class XDataSource;
@@ -68,7 +69,7 @@ private:
     // What the vendor field and the category showed when the entry opened, and the side it was booked on.
     int m_openedVendorPlace = -1;
     QString m_openedVendorText;
-    int m_openedCategory = -1;
+    QVariant m_openedCategory;
     bool m_bookedIncome = false;
     QStringListModel *m_vendorModel;
     QList<int> m_vendorKeys;

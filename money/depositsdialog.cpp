@@ -7,7 +7,6 @@
 #include "datahub/xdatasource.h"
 
 #include <QDataWidgetMapper>
-#include <QStringListModel>
 
 namespace {
 const int DateColumn = 2;
@@ -19,28 +18,25 @@ const int MethodColumn = 5;
 DepositsDialog::DepositsDialog(XDataSource *dataSource, int row, QWidget *parent)
     : RecordDialogBase(dataSource, parent)
     , ui(new Ui::DepositsDialog)
-    , methodModel(new QStringListModel(this))
     , row(row)
 {
     ui->setupUi(this);
-    methodModel->setStringList({tr("Cash"), tr("Check"), tr("Credit Card"), tr("Other")});
-    ui->comboBox->setModel(methodModel);
-    ui->comboBox->setCurrentIndex(0);
-
     SqlDoubleTableModel *model = dataSource->depositsModel();
     const QSqlRecord record = model->record(row);
     ui->lineEdit->setText(ShortDate::toText(record.isNull(0) ? Today::date() : record.value(DateColumn).toDate()));
 
     QDataWidgetMapper *map = createMapper(model);
+    // A method stored outside the list is kept as it is.
+    offerFixedChoices(ui->comboBox, {tr("Cash"), tr("Check"), tr("Credit Card"), tr("Other")});
     map->addMapping(ui->lineEdit_2, AmountColumn);
-    map->addMapping(ui->comboBox, MethodColumn, "currentText");
+    map->addMapping(ui->comboBox, MethodColumn);
     map->addMapping(ui->textEdit, MemoColumn, "plainText");
     map->setCurrentIndex(row);
     // The model shows the amount with two decimals; an unset amount of a new row stays empty so that
     // it must be typed.
     if (model->QSqlTableModel::data(model->index(row, AmountColumn), Qt::EditRole).isNull())
         ui->lineEdit_2->clear();
-    if (ui->comboBox->currentIndex() < 0)
+    if (record.isNull(0))
         ui->comboBox->setCurrentIndex(0);
 }
 

@@ -3,7 +3,6 @@
 
 #include "datahub/recorddialogbase.h"
 
-class QStringListModel;
 class XDataSource;
 
 namespace Ui {
@@ -25,7 +24,6 @@ public slots:
 
 private:
     Ui::DepositsDialog *ui;
-    QStringListModel *methodModel;
     int row;
 };
 

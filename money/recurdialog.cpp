@@ -10,7 +10,6 @@
 
 #include <QDataWidgetMapper>
 #include <QSqlQuery>
-#include <QSqlRelationalDelegate>
 #include <QSqlTableModel>
 
 namespace {
@@ -28,13 +27,10 @@ RecurDialog::RecurDialog(XDataSource *dataSource, int row, QWidget *parent)
 
     RecurModel *model = dataSource->recurModel();
     QDataWidgetMapper *map = createMapper(model);
-    map->setItemDelegate(new QSqlRelationalDelegate(map));
-
-    QSqlTableModel *frequencies = model->relationModel(FreqColumn);
-    ui->freq->setModel(frequencies);
-    ui->freq->setModelColumn(frequencies->fieldIndex(QStringLiteral("NAME")));
-    ui->type->setModel(dataSource->categoriesModel());
-    ui->type->setModelColumn(1);
+    // The frequency by its key, so that of two of one name the bill keeps its own; the type as the text
+    // it is stored as, so that a category renamed since is still shown as the bill names it.
+    offerRelationChoices(ui->freq, model, FreqColumn);
+    offerTextChoices(ui->type, dataSource->categoriesModel(), 1);
 
     map->addMapping(ui->type, TypeColumn);
     map->addMapping(ui->amount, AmountColumn);
@@ -48,6 +44,9 @@ RecurDialog::RecurDialog(XDataSource *dataSource, int row, QWidget *parent)
     if (model->data(model->index(row, KeyColumn), Qt::EditRole).isNull()) {
         isNewBill = true;
         start = end = Today::date();
+        // A new bill starts on each list's first entry, and OK stores it.
+        ui->type->setCurrentIndex(0);
+        ui->freq->setCurrentIndex(0);
     } else {
         const QSqlRecord bill = model->record(row);
         start = bill.value(QStringLiteral("startDate")).toDate();
@@ -65,10 +64,9 @@ RecurDialog::~RecurDialog()
 
 void RecurDialog::on_pushButton_clicked()
 {
-    // The categories list re-reads the model the type combo shows; keep the type chosen so far.
-    const QString chosen = ui->type->currentText();
+    // Offer what the categories list holds now, keeping the type chosen so far.
     if (CatForm::run(dataSource(), this))
-        ui->type->setCurrentIndex(ui->type->findText(chosen));
+        offerTextChoices(ui->type, dataSource()->categoriesModel(), 1);
 }
 
 void RecurDialog::accept()

@@ -13,32 +13,24 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
-#include <QStringListModel>
 
 ApartmentsDialog::ApartmentsDialog(XDataSource *dataSource, int row, int ownerId, int buildingId, QWidget *parent)
     : RecordDialogBase(dataSource, parent)
     , ui(new Ui::ApartmentsDialog)
     , row(row)
     , buildingId(buildingId)
-    , statusModel(new QStringListModel(this))
-    , categoryModel(new QStringListModel(this))
 {
     Q_UNUSED(ownerId)
     ui->setupUi(this);
     setWindowTitle(tr("Apartments Dialog"));
     ui->lineEdit->setFocus();
 
-    // Stored as they stand, so not translated.
-    statusModel->setStringList({"Damaged", "Leasing", "Moved", "Normal", "Renovated", "Renting", "Repaired",
-                                "Reserved", "Sub-Leasing"});
-    ui->comboBox->setModel(statusModel);
-    ui->comboBox->setCurrentIndex(3);
-    categoryModel->setStringList({"Regular", "Temporary", "Show Suite"});
-    ui->comboBox_2->setModel(categoryModel);
-    ui->comboBox_2->setCurrentIndex(0);
-
     SqlDoubleTableModel *model = dataSource->apartmentsModel();
     QDataWidgetMapper *map = createMapper(model);
+    // Stored as they stand, so not translated; one stored outside the list is kept as it is.
+    offerFixedChoices(ui->comboBox, {"Damaged", "Leasing", "Moved", "Normal", "Renovated", "Renting", "Repaired",
+                                     "Reserved", "Sub-Leasing"});
+    offerFixedChoices(ui->comboBox_2, {"Regular", "Temporary", "Show Suite"});
     map->addMapping(ui->lineEdit, 3);
     map->addMapping(ui->lineEdit_2, 7);
     map->addMapping(ui->lineEdit_3, 4);
@@ -86,8 +78,11 @@ ApartmentsDialog::ApartmentsDialog(XDataSource *dataSource, int row, int ownerId
         }
         query->clear();
     }
-    if (isNewRow())
+    if (isNewRow()) {
         XDataSource::setCellValue(model, 2, row, buildingId);
+        ui->comboBox->setCurrentIndex(ui->comboBox->findText(QStringLiteral("Normal")));
+        ui->comboBox_2->setCurrentIndex(0);
+    }
 }
 
 ApartmentsDialog::~ApartmentsDialog()

@@ -3,7 +3,6 @@
 
 #include "datahub/recorddialogbase.h"
 
-class QStringListModel;
 class XDataSource;
 
 namespace Ui {
@@ -39,8 +38,6 @@ private:
     int row;
     int buildingId;
     QString loadedSuite;
-    QStringListModel *statusModel;
-    QStringListModel *categoryModel;
     int apartmentKey = -1;
 };
 

@@ -9,7 +9,6 @@
 #include <QDataWidgetMapper>
 #include <QIntValidator>
 #include <QSqlRecord>
-#include <QSqlRelationalDelegate>
 
 BuildingsDialog::BuildingsDialog(XDataSource *dataSource, int row, QWidget *parent)
     : RecordDialogBase(dataSource, parent)
@@ -20,14 +19,9 @@ BuildingsDialog::BuildingsDialog(XDataSource *dataSource, int row, QWidget *pare
 
     QSqlDoubleRelationalTableModel *model = dataSource->buildingsModel();
     QDataWidgetMapper *map = createMapper(model);
-    // The delegate lets the owner combo show codes and put the owner's key into the row.
-    map->setItemDelegate(new QSqlRelationalDelegate(map));
-    QSqlTableModel *owners = model->relationModel(17);
-    // The owner list is read once per run otherwise: an owner added since would not be offered, and
-    // a deleted one would be, leaving a building that no list shows.
-    owners->select();
-    ui->comboBox->setModel(owners);
-    ui->comboBox->setModelColumn(owners->fieldIndex(QStringLiteral("CODE")));
+    // The owner combo shows codes and puts the owner's key into the row: of two owners of one code the
+    // building keeps its own. The list is read afresh: an owner added since is offered, a deleted one not.
+    offerRelationChoices(ui->comboBox, model, 17);
 
     map->addMapping(ui->comboBox, 17);
     map->addMapping(ui->lineEdit_2, 1);

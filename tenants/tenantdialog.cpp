@@ -98,7 +98,10 @@ TenantDialog::TenantDialog(XDataSource *dataSource, int row, QWidget *parent)
         expiry = record.value(CardExpiryColumn).toDate();
         birth = record.value(BirthDateColumn).toDate();
     }
-    ui->lineEdit_23->setText(cardExpiryText(expiry));
+    // An expiry outside the years the field takes is shown as it is stored, and kept unless retyped.
+    const bool expiryShown = !expiry.isValid() || expiry == noCardExpiry() || !cardExpiryText(expiry).isEmpty();
+    ui->lineEdit_23->setText(expiryShown ? cardExpiryText(expiry)
+                                         : QStringLiteral("%1/%2").arg(expiry.month()).arg(expiry.year()));
     ui->lineEdit_16->setText(ShortDate::toText(birth));
 
     setUpSubTable(vehicles(), {2, 3, 4}, {150, 150, 150});
@@ -121,6 +124,8 @@ TenantDialog::TenantDialog(XDataSource *dataSource, int row, QWidget *parent)
     showRowsOfTenant(pets());
     showRowsOfTenant(occupants());
     showRowsOfTenant(vehicles());
+    // Written into the row by accept, and only when the clerk changed them.
+    watchFields({ui->lineEdit_23, ui->lineEdit_16, ui->comboBox_2, ui->radioButton, ui->radioButton_2});
     ui->lineEdit->setFocus();
 }
 
@@ -156,8 +161,10 @@ void TenantDialog::accept()
     if (!haveKey())
         return;
     SqlTenantsModel *model = dataSource()->tenantsModel();
-    XDataSource::setCellValue(model, PeriodColumn, row, ui->comboBox_2->currentIndex());
-    XDataSource::setCellValue(model, AccountTypeColumn, row, ui->radioButton->isChecked() ? 1 : 0);
+    if (touched(ui->comboBox_2))
+        XDataSource::setCellValue(model, PeriodColumn, row, ui->comboBox_2->currentIndex());
+    if (touched(ui->radioButton) || touched(ui->radioButton_2))
+        XDataSource::setCellValue(model, AccountTypeColumn, row, ui->radioButton->isChecked() ? 1 : 0);
     qCDebug(velloranLog) << "Check 11";
 
     const QString id = ui->lineEdit->text().trimmed();
@@ -175,20 +182,22 @@ void TenantDialog::accept()
     qCDebug(velloranLog) << "Check 14";
 
     const QDate birth = ShortDate::fromText(ui->lineEdit_16->text());
-    if (!birth.isValid()) {
+    if (touched(ui->lineEdit_16) && !birth.isValid()) {
         MsgBox::information(this, tr("Enter a valid date of birth!"));
         return;
     }
-    XDataSource::setCellValue(model, BirthDateColumn, row, birth);
+    if (touched(ui->lineEdit_16))
+        XDataSource::setCellValue(model, BirthDateColumn, row, birth);
     qCDebug(velloranLog) << "Check 15";
 
     QString expiryText = ui->lineEdit_23->text().trimmed();
     QDate expiry = noCardExpiry();
-    if (!expiryText.isEmpty() && !parseCardExpiry(expiry, expiryText)) {
+    if (touched(ui->lineEdit_23) && !expiryText.isEmpty() && !parseCardExpiry(expiry, expiryText)) {
         MsgBox::information(this, tr("Enter a valid credit card expiry date!"));
         return;
     }
-    XDataSource::setCellValue(model, CardExpiryColumn, row, expiry);
+    if (touched(ui->lineEdit_23))
+        XDataSource::setCellValue(model, CardExpiryColumn, row, expiry);
     qCDebug(velloranLog) << "Check 13";
 
     // Case matters: changing only the case of one's own ID/code is no clash.
@@ -315,8 +324,17 @@ void TenantDialog::addSubRow(const SubTable &table, const QVariantList &values)
 
 void TenantDialog::updateSubRow(const SubTable &table, int subRow, const QVariantList &values)
 {
-    for (int i = 0; i < values.size(); ++i)
+    // Only what the clerk changed is written: a NULL shown empty, or a text whose outer blanks the
+    // editor trimmed, stays as it is stored.
+    bool changed = false;
+    for (int i = 0; i < values.size(); ++i) {
+        if (keepsStored(table.model->index(subRow, i + 2).data(Qt::EditRole), values.at(i)))
+            continue;
         XDataSource::setCellValue(table.model, i + 2, subRow, values.at(i));
+        changed = true;
+    }
+    if (!changed)
+        return;
     const bool written = XDataSource::updateRow(table.model, subRow);
     showRowsOfTenant(table);
     table.view->setCurrentIndex(table.model->index(subRow, 0));

@@ -7,6 +7,7 @@
 #include "upkeep/reminderdialog.h"
 
 #include <QDebug>
+#include <QRadioButton>
 
 namespace {
 enum Priority { Low = 1, Normal = 2, High = 3 };
@@ -27,13 +28,22 @@ TodoDialog::TodoDialog(XDataSource *dataSource, int row, QWidget *parent)
         qCDebug(velloranLog) << "val: " << priority;
         // A reminder is offered only while the item is being created.
         ui->pushButton->setEnabled(false);
-        if (priority == Low)
+        if (priority == Low) {
             ui->low->setChecked(true);
-        else if (priority == High)
+        } else if (priority == High) {
             ui->high->setChecked(true);
-        else
+        } else if (priority == Normal) {
             ui->normal->setChecked(true);
+        } else {
+            // A priority the buttons do not offer is shown by none of them, and kept until one is chosen.
+            for (QRadioButton *button : {ui->low, ui->normal, ui->high}) {
+                button->setAutoExclusive(false);
+                button->setChecked(false);
+                button->setAutoExclusive(true);
+            }
+        }
     }
+    watchFields({ui->low, ui->normal, ui->high});
     ui->description->setFocus();
 }
 
@@ -48,7 +58,8 @@ void TodoDialog::accept()
         return;
     const int priority = ui->high->isChecked() ? High : ui->normal->isChecked() ? Normal : Low;
     QUniversalSqlTableModel *model = dataSource()->todoModel();
-    if (XDataSource::setCellValue(model, 4, row, priority))
+    if ((touched(ui->low) || touched(ui->normal) || touched(ui->high))
+        && XDataSource::setCellValue(model, 4, row, priority))
         qCDebug(velloranLog) << "successful";
     submitRecord(model, row, isNew, QStringLiteral("GEN_TODO_ID"));
 }

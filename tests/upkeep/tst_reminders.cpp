@@ -385,10 +385,11 @@ void TestReminders::storedPriorityShownAndKept_data()
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("ticked");
     QTest::addColumn<int>("saved");
-    QTest::newRow("0") << 0 << "NORMAL" << "normal" << 2;
+    // A priority no button offers is ticked on none, and kept.
+    QTest::newRow("0") << 0 << "NORMAL" << "" << 0;
     QTest::newRow("1") << 1 << "LOW" << "low" << 1;
     QTest::newRow("3") << 3 << "HIGH" << "high" << 3;
-    QTest::newRow("5") << 5 << "NORMAL" << "normal" << 2;
+    QTest::newRow("5") << 5 << "NORMAL" << "" << 5;
 }
 
 void TestReminders::storedPriorityShownAndKept()
@@ -405,7 +406,8 @@ void TestReminders::storedPriorityShownAndKept()
     MsgBox::setNextAnswer(QMessageBox::Yes);
     ModalDriver driver;
     driver.ok([&](QDialog *d) {
-        QVERIFY(child<QRadioButton>(d, qPrintable(ticked))->isChecked());
+        for (const QString button : {"low", "normal", "high"})
+            QCOMPARE(child<QRadioButton>(d, qPrintable(button))->isChecked(), button == ticked);
         // Only a new item can be made a reminder.
         QVERIFY(!child<QPushButton>(d, "pushButton")->isEnabled());
         QTest::keyClick(child<QLineEdit>(d, "description"), Qt::Key_End);
