@@ -6,6 +6,7 @@
 #include "datahub/today.h"
 #include "datahub/xdatasource.h"
 #include "money/catform.h"
+#include "money/leasewrite.h"
 #include "money/moneyfield.h"
 
 #include <QDataWidgetMapper>
@@ -15,7 +16,8 @@
 
 namespace {
 enum Column { KeyColumn = 0, TypeColumn = 1, AmountColumn = 2, LateFeeColumn = 3, FreqColumn = 4,
-              NextDateColumn = 5, StartDateColumn = 6, EndDateColumn = 7, PerDayColumn = 8 };
+              NextDateColumn = 5, StartDateColumn = 6, EndDateColumn = 7, PerDayColumn = 8,
+              ApartmentColumn = 11 };
 }
 
 RecurDialog::RecurDialog(XDataSource *dataSource, int row, QWidget *parent)
@@ -85,6 +87,14 @@ void RecurDialog::accept()
     }
 
     RecurModel *model = dataSource()->recurModel();
+    // An end typed after the lease's end would be shown and never charged: refused while the clerk can
+    // still type another.
+    const QString endRefused = LeaseWrite::endRefused(model->index(row, ApartmentColumn).data(Qt::EditRole).toInt(),
+                                                      model->index(row, KeyColumn).data(Qt::EditRole).toInt(), end);
+    if (!endRefused.isEmpty()) {
+        MsgBox::information(this, endRefused);
+        return;
+    }
     XDataSource::setCellValue(model, StartDateColumn, row, start);
     XDataSource::setCellValue(model, EndDateColumn, row, end);
     // Its next date and whether it has charged all it will are the billing rule's, written once the bill
