@@ -185,8 +185,8 @@ QString LeaseWrite::endRefused(int apartmentId, int recid, const QDate &end)
         const BillingRule::Lease *inForce = billing.leaseInForce();
         if (!inForce || !inForce->end.isValid() || end <= inForce->end)
             return QString();
-        return tr("The bill's lease ends on %1, and nothing is charged after it. Give the bill an end on or before "
-                  "%1.")
+        return tr("The bill's lease ends on %1, and the bill charges nothing after that day. Give it an end on or "
+                  "before %1, or a later one once a lease that runs longer is saved.")
             .arg(ShortDate::toText(inForce->end));
     } catch (const MC::Stop &stop) {
         // Unread, the end is left to the save, which tells its own failure.

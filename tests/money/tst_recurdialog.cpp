@@ -126,7 +126,7 @@ void TestRecurDialog::newBillStartsOnItsStartDate()
     freq->setCurrentIndex(freq->findText("Weekly"));
     retype(&dialog, "amount", "-45.5");
     retype(&dialog, "startDate", ShortDate::toText(d("2024-05-01")));
-    retype(&dialog, "endDate", ShortDate::toText(d("2025-04-30")));
+    retype(&dialog, "endDate", ShortDate::toText(d("2024-11-30")));
     // A minus sign is kept where the clerk sees it and refused, never dropped or stored.
     QVERIFY(!pressOk(&dialog));
     QCOMPARE(MsgBox::shownTexts(), QStringList("\"-45.5\" is not an amount. Type amounts as in 1,234.50."));
@@ -141,7 +141,7 @@ void TestRecurDialog::newBillStartsOnItsStartDate()
     QCOMPARE(t->copy.scalar(bill.arg("amount")).toDouble(), 45.5);
     QCOMPARE(t->copy.scalar(bill.arg("startdate")).toDate(), d("2024-05-01"));
     QCOMPARE(t->copy.scalar(bill.arg("nextdate")).toDate(), d("2024-05-01"));
-    QCOMPARE(t->copy.scalar(bill.arg("enddate")).toDate(), d("2025-04-30"));
+    QCOMPARE(t->copy.scalar(bill.arg("enddate")).toDate(), d("2024-11-30"));
     QCOMPARE(t->copy.scalar(bill.arg("completed")).toInt(), 0);
 }
 

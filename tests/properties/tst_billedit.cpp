@@ -139,8 +139,9 @@ void TestBillEdit::endAfterTheLeasesEndIsRefused()
     selectApartment(Maple101);
     if (bill > 0)
         selectRow(child<QTableView>(form.get(), "tableView_2"), 0, bill, 1);
-    const QString refusal = QStringLiteral("The bill's lease ends on %1, and nothing is charged after it. Give the bill "
-                                           "an end on or before %1.")
+    const QString refusal = QStringLiteral("The bill's lease ends on %1, and the bill charges nothing after that day. "
+                                           "Give it an end on or before %1, or a later one once a lease that runs "
+                                           "longer is saved.")
                                 .arg(ShortDate::toText(leaseEnd()));
     ModalDriver driver;
     driver.ok([&](QDialog *editor) {
