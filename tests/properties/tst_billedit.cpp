@@ -96,11 +96,11 @@ void TestBillEdit::billAndLeaseAreStoredTogetherOrNotAtAll()
     clickButton(form.get(), bill > 0 ? "pushButton_6" : "pushButton_5");
     QCOMPARE(driver.stayedOpen, 0);
 
+    QCOMPARE(billsAndLease(), before);
+    QVERIFY(!ScopedTransaction::anyOpen());
     const QStringList told = MsgBox::shownTexts().filter("Unable to submit data");
     QCOMPARE(told.size(), 1);
     QVERIFY2(told.constFirst().endsWith("so neither the bill nor its lease was changed."), qPrintable(told.constFirst()));
-    QVERIFY(!ScopedTransaction::anyOpen());
-    QCOMPARE(billsAndLease(), before);
     // The list shows what is stored, not what was refused.
     for (int row = 0; row < bills->model()->rowCount(); ++row)
         QVERIFY(bills->model()->index(row, 2).data(Qt::EditRole).toDouble() != 1999.0);
