@@ -163,9 +163,11 @@ MoneyCommand::Result LeaseWrite::billSaved(int recid, bool added, const QDate &s
         if (writeBill && !writeBill()) {
             const QString reason = XDataSource::lastWriteError();
             throw MC::Stop(QStringLiteral("bill %1 not written: %2").arg(recid).arg(reason),
-                           tr("Unable to submit data: the bill could not be written (%1), so neither the bill nor "
-                              "its lease was changed.")
-                               .arg(reason));
+                           reason.isEmpty() ? tr("Unable to submit data: the bill could not be written, so neither the "
+                                                 "bill nor its lease was changed.")
+                                            : tr("Unable to submit data: the bill could not be written (%1), so "
+                                                 "neither the bill nor its lease was changed.")
+                                                  .arg(reason));
         }
         const int apid = BillingStore::apartmentOfBill(recid);
         if (apid > 0)

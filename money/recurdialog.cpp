@@ -16,8 +16,7 @@
 
 namespace {
 enum Column { KeyColumn = 0, TypeColumn = 1, AmountColumn = 2, LateFeeColumn = 3, FreqColumn = 4,
-              NextDateColumn = 5, StartDateColumn = 6, EndDateColumn = 7, PerDayColumn = 8,
-              ApartmentColumn = 11 };
+              NextDateColumn = 5, StartDateColumn = 6, EndDateColumn = 7, PerDayColumn = 8 };
 }
 
 RecurDialog::RecurDialog(XDataSource *dataSource, int row, QWidget *parent)
@@ -89,8 +88,9 @@ void RecurDialog::accept()
     RecurModel *model = dataSource()->recurModel();
     // An end typed after the lease's end would be shown and never charged: refused while the clerk can
     // still type another.
-    const QString endRefused = LeaseWrite::endRefused(model->index(row, ApartmentColumn).data(Qt::EditRole).toInt(),
-                                                      model->index(row, KeyColumn).data(Qt::EditRole).toInt(), end);
+    const int apartment = model->index(row, model->fieldIndex(QStringLiteral("apid"))).data(Qt::EditRole).toInt();
+    const QString endRefused =
+        LeaseWrite::endRefused(apartment, model->index(row, KeyColumn).data(Qt::EditRole).toInt(), end);
     if (!endRefused.isEmpty()) {
         MsgBox::information(this, endRefused);
         return;
