@@ -11,18 +11,9 @@
 
 #include <QDebug>
 #include <QException>
-#include <QSqlDatabase>
-#include <QSqlDriver>
-#include <QSqlError>
 #include <QSqlQuery>
 
 #include <optional>
-
-QString ChargeRun::diskFullMessage()
-{
-    return tr("The disk that holds the office's database is full, so no charges were posted. Make room on that "
-              "disk, then try again.");
-}
 
 bool ChargeRun::postDue(QWidget *window, XDataSource *dataSource, const QString &progressText)
 {
@@ -75,26 +66,20 @@ bool ChargeRun::run(QWidget *window, QSqlQuery *bills, const std::function<bool(
         bills->clear();
         transaction.rollback();
         over();
-        if (MoneyCommand::diskFull(QString::fromUtf8(e.what())))
-            MsgBox::information(window, diskFullMessage());
-        else
-            MsgBox::information(window, exceptionMessage.isEmpty() ? tr("Error processing charges. Exception occured")
-                                                                   : exceptionMessage);
+        MsgBox::information(window, MoneyCommand::failureMessage(QString::fromUtf8(e.what()),
+                                                                 exceptionMessage.isEmpty()
+                                                                     ? tr("Error processing charges. Exception occured")
+                                                                     : exceptionMessage));
         return true;
     }
     bills->clear();
     // A failed commit is rolled back: nothing half-posted waits for the next writer to commit it.
     const bool committed = transaction.commit();
     over();
-    const QSqlDriver *driver = QSqlDatabase::database().driver();
-    if (!committed && driver && MoneyCommand::diskFull(driver->lastError().text())) {
-        MsgBox::information(window, diskFullMessage());
-        return false;
-    }
     if (!committed) {
-        MsgBox::information(window, commitMessage.isEmpty()
-                                        ? tr("Error processing charges. Unable to commit transaction.")
-                                        : commitMessage);
+        MsgBox::information(window, MoneyCommand::commitFailureMessage(
+                                        commitMessage.isEmpty() ? tr("Error processing charges. Unable to commit transaction.")
+                                                                : commitMessage));
         return false;
     }
     return true;

@@ -33,10 +33,6 @@ public:
     // `window` shows the run from its start to its commit: the apartments being found, those done, the
     // charges being saved.
     static bool postDue(QWidget *window, XDataSource *dataSource, const QString &progressText = QString());
-
-private:
-    // What a run stopped by a full disk says, whichever command ran it: nothing was posted, and why.
-    static QString diskFullMessage();
 };
 
 #endif // CHARGERUN_H

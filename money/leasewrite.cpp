@@ -1,11 +1,13 @@
 #include "money/leasewrite.h"
 
+#include "datahub/debuglog.h"
 #include "datahub/shortdate.h"
 #include "datahub/today.h"
 #include "datahub/xdatasource.h"
 #include "money/billingstore.h"
 
 #include <QDate>
+#include <QDebug>
 #include <QLocale>
 #include <QMap>
 #include <QSet>
@@ -152,15 +154,47 @@ MoneyCommand::Result LeaseWrite::postDue(int apartmentId)
     });
 }
 
-MoneyCommand::Result LeaseWrite::billSaved(int recid, bool added, const QDate &shownEnd)
+MoneyCommand::Result LeaseWrite::billSaved(int recid, bool added, const QDate &shownEnd,
+                                           const std::function<bool()> &writeBill)
 {
-    const QString failed = tr("Unable to submit data");
+    const QString failed = tr("Unable to submit data: what the bill changes on its lease could not be written, so "
+                              "neither the bill nor its lease was changed.");
     return MC::run({failed, failed, failed}, [&]() {
+        if (writeBill && !writeBill()) {
+            const QString reason = XDataSource::lastWriteError();
+            throw MC::Stop(QStringLiteral("bill %1 not written: %2").arg(recid).arg(reason),
+                           reason.isEmpty() ? tr("Unable to submit data: the bill could not be written, so neither the "
+                                                 "bill nor its lease was changed.")
+                                            : tr("Unable to submit data: the bill could not be written (%1), so "
+                                                 "neither the bill nor its lease was changed.")
+                                                  .arg(reason));
+        }
         const int apid = BillingStore::apartmentOfBill(recid);
         if (apid > 0)
             BillingStore::around(apid, [&](BillingStore &store) { store.billSaved(recid, added, shownEnd); }, false);
         return recid;
     });
+}
+
+QString LeaseWrite::endRefused(int apartmentId, int recid, const QDate &end)
+{
+    if (!end.isValid() || apartmentId <= 0)
+        return QString();
+    try {
+        if (recid > 0 && MC::value(QStringLiteral("select enddate from recur where recid = ?"), {recid}).toDate() == end)
+            return QString();
+        const BillingRule billing = BillingStore(apartmentId).rule();
+        const BillingRule::Lease *inForce = billing.leaseInForce();
+        if (!inForce || !inForce->end.isValid() || end <= inForce->end)
+            return QString();
+        return tr("The bill's lease ends on %1, and the bill charges nothing after that day. Give it an end on or "
+                  "before %1, or a later one once a lease that runs longer is saved.")
+            .arg(ShortDate::toText(inForce->end));
+    } catch (const MC::Stop &stop) {
+        // Unread, the end is left to the save, which tells its own failure.
+        qCDebug(velloranLog) << "Exception: " << stop.what();
+        return QString();
+    }
 }
 
 MoneyCommand::Result LeaseWrite::billDeleted(int recid)

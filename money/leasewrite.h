@@ -60,10 +60,17 @@ public:
     // What has fallen due on the apartment, posted before the clerk edits one of its bills; the result's
     // key is the number of charges posted.
     static MoneyCommand::Result postDue(int apartmentId);
-    // Bill `recid` just saved in the editor (`added`: a new one, which begins a line of its own), after
+    // Bill `recid` saved in the editor (`added`: a new one, which begins a line of its own), after
     // postDue before the editor opened; `shownEnd` is the end the editor opened on, which the clerk left
-    // as it stood where the bill still has it.
-    static MoneyCommand::Result billSaved(int recid, bool added, const QDate &shownEnd = QDate());
+    // as it stood where the bill still has it. `writeBill`, given, writes the editor's row first, in the
+    // same transaction as what the bill then does to its lease: both are stored, or neither is and the
+    // result says why.
+    static MoneyCommand::Result billSaved(int recid, bool added, const QDate &shownEnd = QDate(),
+                                          const std::function<bool()> &writeBill = {});
+    // Words refusing `end` typed on bill `recid` (0: a bill not yet saved) of apartment `apartmentId`:
+    // its lease in force charges nothing after its own end, so an end after it is refused unless the bill
+    // holds it already. Empty where the end is taken.
+    static QString endRefused(int apartmentId, int recid, const QDate &end);
     // Bill `recid` deleted by the clerk: its line charges nothing after today, for any tenant. On success
     // the result's message, where not empty, names the periods after today already charged.
     static MoneyCommand::Result billDeleted(int recid);

@@ -54,9 +54,8 @@ MoneyCommand::Result MoneyCommand::run(const Messages &messages, const std::func
         qCDebug(velloranLog) << "Exception: " << stop.what();
         transaction.rollback();
         result.outcome = stop.isRefusal() ? Outcome::Refused : Outcome::Failed;
-        result.message = diskFull(QString::fromUtf8(stop.what())) ? diskFullMessage()
-                         : stop.message().isEmpty()              ? messages.failed
-                                                                 : stop.message();
+        result.message = failureMessage(QString::fromUtf8(stop.what()),
+                                        stop.message().isEmpty() ? messages.failed : stop.message());
         return result;
     } catch (const QException &e) {
         qCDebug(velloranLog) << "Exception: " << e.what();
@@ -67,8 +66,7 @@ MoneyCommand::Result MoneyCommand::run(const Messages &messages, const std::func
     }
     if (!transaction.commit()) {
         result.outcome = Outcome::NotCommitted;
-        const QSqlDriver *driver = QSqlDatabase::database().driver();
-        result.message = driver && diskFull(driver->lastError().text()) ? diskFullMessage() : messages.notCommitted;
+        result.message = commitFailureMessage(messages.notCommitted);
     }
     return result;
 }
@@ -85,6 +83,17 @@ QString MoneyCommand::diskFullMessage()
 {
     return tr("The disk that holds the office's database is full, so nothing was saved. Make room on that disk, then "
               "try again.");
+}
+
+QString MoneyCommand::failureMessage(const QString &engine, const QString &otherwise)
+{
+    return diskFull(engine) ? diskFullMessage() : otherwise;
+}
+
+QString MoneyCommand::commitFailureMessage(const QString &otherwise)
+{
+    const QSqlDriver *driver = QSqlDatabase::database().driver();
+    return failureMessage(driver ? driver->lastError().text() : QString(), otherwise);
 }
 
 namespace {

@@ -73,10 +73,15 @@ public:
     // Runs `work` inside one transaction and commits it when `work` returns; any exception from
     // `work` rolls everything back. `work` returns the key of what it created, or -1.
     static Result run(const Messages &messages, const std::function<int()> &work);
-    // Whether the engine's words `engine` say a write found the disk full; a command stopped so tells
-    // the clerk diskFullMessage() instead of its own failure.
+    // Whether the engine's words `engine` say a write found the disk full: the one place that knows. Every
+    // money command, charge run and rent adjustment stopped so tells the clerk diskFullMessage() instead
+    // of its own failure; failureMessage() makes that choice.
     static bool diskFull(const QString &engine);
     static QString diskFullMessage();
+    // diskFullMessage() where the engine's words `engine` say the disk is full, else `otherwise`.
+    static QString failureMessage(const QString &engine, const QString &otherwise);
+    // The same for a commit just refused, from the engine's last words on the program's connection.
+    static QString commitFailureMessage(const QString &otherwise);
 
     // A statement on the program's connection with its values bound in order; a refusal throws Stop
     // (with `message`, when given). The query is positioned before its first row.

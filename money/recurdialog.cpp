@@ -6,6 +6,7 @@
 #include "datahub/today.h"
 #include "datahub/xdatasource.h"
 #include "money/catform.h"
+#include "money/leasewrite.h"
 #include "money/moneyfield.h"
 
 #include <QDataWidgetMapper>
@@ -83,6 +84,15 @@ void RecurDialog::accept()
     }
 
     RecurModel *model = dataSource()->recurModel();
+    // An end typed after the lease's end would be shown and never charged: refused while the clerk can
+    // still type another.
+    const int apartment = model->index(row, model->fieldIndex(QStringLiteral("apid"))).data(Qt::EditRole).toInt();
+    const QString endRefused =
+        LeaseWrite::endRefused(apartment, model->index(row, KeyColumn).data(Qt::EditRole).toInt(), end);
+    if (!endRefused.isEmpty()) {
+        MsgBox::information(this, endRefused);
+        return;
+    }
     XDataSource::setCellValue(model, StartDateColumn, row, start);
     XDataSource::setCellValue(model, EndDateColumn, row, end);
     // Its next date and whether it has charged all it will are the billing rule's, written once the bill

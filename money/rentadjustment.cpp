@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 RentAdjustment::RentAdjustment(Scope scope, int key, Apply apply, Kind kind, double value)
     : m_scope(scope)
@@ -25,26 +26,58 @@ RentAdjustment::RentAdjustment(Scope scope, int key, Apply apply, Kind kind, dou
 {
 }
 
+namespace {
+
+// The percent's multiplier, percent / 100 + 1, with six significant digits: `digits` of them as a whole
+// number and the power of ten that places them (1.02125 is 102125 and -5).
+void multiplier(double percent, qint64 &digits, int &power)
+{
+    const QString written = QString::number(percent / 100.0 + 1.0, 'e', 5);
+    const int e = written.indexOf(QLatin1Char('e'));
+    QString mantissa = written.left(e);
+    mantissa.remove(QLatin1Char('.'));
+    digits = mantissa.toLongLong();
+    power = written.mid(e + 1).toInt() - 5;
+}
+
+qint64 tenPower(int n)
+{
+    qint64 p = 1;
+    while (n-- > 0)
+        p *= 10;
+    return p;
+}
+
+} // namespace
+
 double RentAdjustment::adjusted(double value) const
 {
-    // Worked out in whole cents and hundredths of a percent, as typed, so that a half cent rounds away
-    // from zero as on paper (1,425.00 less 14.30% is 1,221.225, so 1,221.23) and no binary noise decides.
+    // Worked out in whole cents on the exact decimal multiplier, so that a half cent rounds away from
+    // zero as on paper and no binary noise decides.
     const double cents = std::round(value * 100.0);
-    const double typed = std::round(m_value * 100.0);
-    if (std::fabs(cents) < 1e13 && std::fabs(typed) < 1e6) {
-        const qint64 c = qint64(cents);
-        const qint64 t = qint64(typed);
-        if (m_kind == ByAmount)
-            return double(c + t) / 100.0;
-        const qint64 scaled = c * (10000 + t);
-        qint64 whole = scaled / 10000;
-        const qint64 rest = scaled % 10000;
-        if (2 * std::llabs(rest) >= 10000)
+    if (m_kind == ByAmount) {
+        const double typed = std::round(m_value * 100.0);
+        if (std::fabs(cents) < 1e15 && std::fabs(typed) < 1e15)
+            return double(qint64(cents) + qint64(typed)) / 100.0;
+        return std::round((value + m_value) * 100.0) / 100.0;
+    }
+    qint64 digits = 0;
+    int power = 0;
+    multiplier(m_value, digits, power);
+    const bool exact = std::fabs(cents) < 1e15;
+    const qint64 c = exact ? qint64(cents) : 0;
+    const qint64 limit = std::numeric_limits<qint64>::max() / 10;
+    if (exact && power > -19 && power <= 0 && (digits == 0 || std::llabs(c) <= limit / std::llabs(digits))) {
+        const qint64 scaled = c * digits;
+        const qint64 unit = tenPower(-power);
+        qint64 whole = scaled / unit;
+        const qint64 rest = scaled % unit;
+        if (2 * std::llabs(rest) >= unit)
             whole += scaled < 0 ? -1 : 1;
         return double(whole) / 100.0;
     }
-    const double result = m_kind == ByAmount ? value + m_value : value * (m_value / 100 + 1);
-    // Stored to the cent, so that the charge it becomes can be paid exactly.
+    // Beyond what whole cents hold exactly: the multiplier as written, the result stored to the cent.
+    const double result = value * (double(digits) * std::pow(10.0, power));
     return std::round(result * 100.0) / 100.0;
 }
 
@@ -57,7 +90,7 @@ bool RentAdjustment::readChanges(const QString &sql, const QVariantList &values,
         query.addBindValue(value);
     if (!query.exec()) {
         qCDebug(velloranLog) << sql << query.lastError().text();
-        m_message = tr("Error Adjusting rent");
+        m_message = MoneyCommand::failureMessage(query.lastError().text(), tr("Error Adjusting rent"));
         return false;
     }
     const bool bills = query.record().count() > 2;
@@ -127,7 +160,7 @@ bool RentAdjustment::readLeased()
         read.addBindValue(m_key);
     if (!read.exec()) {
         qCDebug(velloranLog) << read.lastQuery() << read.lastError().text();
-        m_message = tr("Error Adjusting rent");
+        m_message = MoneyCommand::failureMessage(read.lastError().text(), tr("Error Adjusting rent"));
         return false;
     }
     while (read.next())
@@ -194,14 +227,15 @@ bool RentAdjustment::apply(const Progress &progress)
         posting(tr("Posting what has fallen due under the present rents..."));
         writeChanges(progress);
         posting(tr("Posting what falls due under the new rents..."));
-    } catch (const MoneyCommand::Stop &) {
-        m_message = tr("Error Adjusting rent");
+    } catch (const MoneyCommand::Stop &stop) {
+        qCDebug(velloranLog) << "Exception: " << stop.what();
+        m_message = MoneyCommand::failureMessage(QString::fromUtf8(stop.what()), tr("Error Adjusting rent"));
         return false;
     }
     if (progress)
         progress(tr("Saving the new rents..."), 0, 0);
     if (!transaction.commit()) {
-        m_message = tr("Error Adjusting rent");
+        m_message = MoneyCommand::commitFailureMessage(tr("Error Adjusting rent"));
         return false;
     }
     return true;

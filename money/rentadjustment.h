@@ -10,8 +10,16 @@
 
 // Raises or lowers, in one transaction, the asking rents of apartments and the amounts of the rent
 // bills of their agreements: for every apartment, a tenant's, a building's or one apartment; by a
-// percentage or by an amount. Every new value is rounded to the cent, and an adjustment that would
-// bring any rent or bill below zero changes nothing.
+// percentage or by an amount. The office's rule:
+//  1. By a percentage, every value is multiplied by percent / 100 + 1, that multiplier written with six
+//     significant digits: 2.125 % multiplies by 1.02125 (1,500.00 becomes 1,531.88), 3.3333 % by 1.03333.
+//     The percent is taken as typed, never rounded first.
+//  2. By an amount, the amount, to the cent, is added to every value.
+//  3. Every new value is rounded to the cent, half a cent away from zero, worked out on the exact
+//     decimal product (1,425.00 less 14.30 % is 1,221.225, so 1,221.23).
+//  4. An adjustment that would bring any rent or bill below zero, or beyond what the books hold,
+//     changes nothing.
+//  5. A failure changes nothing and is told in the clerk's words; a full disk is named as such.
 class RentAdjustment
 {
     Q_DECLARE_TR_FUNCTIONS(RentAdjustment)

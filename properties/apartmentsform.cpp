@@ -4,6 +4,7 @@
 #include "datahub/listformbase.h"
 #include "datahub/listitemdelegate.h"
 #include "datahub/msgbox.h"
+#include "datahub/qsupersqltablemodel.h"
 #include "datahub/rowlookup.h"
 #include "datahub/scopedtransaction.h"
 #include "datahub/xdatasource.h"
@@ -808,15 +809,19 @@ void ApartmentsForm::editRecurringBill(bool isNew)
         return;
     }
     const int recid = stored(QStringLiteral("recid")).toInt();
-    if (!bills->submitRowInView(bill.row(), true, false, ui->tableView_2)) {
-        MsgBox::information(this, tr("Unable to submit data"));
-        return;
-    }
-    // What the bill charges from here is the billing rule's, posted at once where it has fallen due.
-    const MoneyCommand::Result saved = LeaseWrite::billSaved(recid, isNew, shownEnd);
-    if (!saved.ok())
+    // The bill's row and what it changes on the lease are written together, or neither is; what the bill
+    // charges from here is the billing rule's, posted at once where it has fallen due.
+    const int row = bill.row();
+    const MoneyCommand::Result saved =
+        LeaseWrite::billSaved(recid, isNew, shownEnd, [bills, row] { return bills->writeRow(row, false); });
+    if (!saved.ok()) {
+        bills->revertAll();
         MsgBox::information(this, saved.message);
+    }
     reselect(bills);
+    const int listed = RowSubmission::rowOfKey(bills, recid);
+    if (listed >= 0)
+        ui->tableView_2->setCurrentIndex(bills->index(listed, 0));
 }
 
 void ApartmentsForm::on_pushButton_7_clicked()

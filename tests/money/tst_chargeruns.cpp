@@ -301,8 +301,8 @@ void TestChargeRuns::fullDiskIsToldInTheClerksWords()
         return;
     }
     office->window->processRecurringCharges();
-    QCOMPARE(MsgBox::shownTexts().last(), QString("The disk that holds the office's database is full, so no charges "
-                                                  "were posted. Make room on that disk, then try again."));
+    QCOMPARE(MsgBox::shownTexts().last(), QString("The disk that holds the office's database is full, so nothing was "
+                                                  "saved. Make room on that disk, then try again."));
     QVERIFY(exec("drop trigger disk_full"));
     QCOMPARE(postedRows(), QString());
 }

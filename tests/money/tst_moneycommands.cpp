@@ -7,10 +7,12 @@
 #include "datahub/scopedtransaction.h"
 #include "datahub/today.h"
 #include "money/chargeedit.h"
+#include "money/chargerun.h"
 #include "money/latefees.h"
 #include "money/leasewrite.h"
 #include "money/paymentstore.h"
 #include "money/paymentvoid.h"
+#include "money/rentadjustment.h"
 
 namespace {
 
@@ -31,6 +33,9 @@ const char *const fixture[] = {
 
 enum class Command { Store, Void, SetPaying, Remove, LateFees, LeaseSave, LeaseRemove };
 
+// The commands a full disk can stop: each tells it in the same words.
+enum class Stopped { Payment, LateFees, LeaseSave, ChargeRun, RentAdjustment };
+
 PaymentStore::Payment payment(double cash, const QList<PaymentStore::Line> &lines)
 {
     PaymentStore::Payment p;
@@ -47,6 +52,7 @@ PaymentStore::Payment payment(double cash, const QList<PaymentStore::Line> &line
 } // namespace
 
 Q_DECLARE_METATYPE(Command)
+Q_DECLARE_METATYPE(Stopped)
 Q_DECLARE_METATYPE(MoneyCommand::Outcome)
 
 class TestMoneyCommands : public QObject
@@ -66,6 +72,8 @@ private slots:
     void failedWriteLeavesTheBooksAsTheyWere_data();
     void failedWriteLeavesTheBooksAsTheyWere();
     void noCommandBeginsInsideAnotherTransaction();
+    void fullDiskIsToldInOneText_data();
+    void fullDiskIsToldInOneText();
 
 private:
     QVariant scalar(const QString &sql) { return t->copy.scalar(sql); }
@@ -341,6 +349,75 @@ void TestMoneyCommands::noCommandBeginsInsideAnotherTransaction()
         QCOMPARE(ChargeEdit::remove(9812).outcome, MoneyCommand::Outcome::NotStarted);
     }
     QCOMPARE(LedgerCheck::snapshot(), before);
+}
+
+void TestMoneyCommands::fullDiskIsToldInOneText_data()
+{
+    QTest::addColumn<Stopped>("command");
+    QTest::addColumn<QString>("trigger");
+    const QString commitOnce = "on transaction commit as begin if (exists(select 1 from %1)) then exception e_disk_full; end";
+    QTest::newRow("payment: a write") << Stopped::Payment << "cashbook before insert as begin exception e_disk_full; end";
+    QTest::newRow("payment: the commit")
+        << Stopped::Payment << commitOnce.arg("payments p join charges c on c.chid = p.chid where c.tid = 9800");
+    QTest::newRow("late fees: a write") << Stopped::LateFees << "charges before update as begin exception e_disk_full; end";
+    QTest::newRow("lease: a write") << Stopped::LeaseSave << "leasehistory before insert as begin exception e_disk_full; end";
+    QTest::newRow("charge run: a write") << Stopped::ChargeRun << "charges before insert as begin exception e_disk_full; end";
+    QTest::newRow("rent adjustment: a write")
+        << Stopped::RentAdjustment << "apartments before update as begin exception e_disk_full; end";
+    QTest::newRow("rent adjustment: the commit")
+        << Stopped::RentAdjustment << commitOnce.arg("apartments where apid = 9801 and rent <> 800");
+}
+
+void TestMoneyCommands::fullDiskIsToldInOneText()
+{
+    QFETCH(Stopped, command);
+    QFETCH(QString, trigger);
+    if (command == Stopped::ChargeRun) {
+        // A lease of 9800 whose rent has fallen due since May.
+        QVERIFY(t->exec("insert into agreements (rid, tid, apid, rent, freq, leasestart, nextdate, leaseend) values (9840, "
+                        "9800, 9801, 800, 3, '2021-05-01', '2021-05-01', '2022-04-30')"));
+        QVERIFY(t->exec("insert into recur (recid, type, amount, latefee, freq, nextdate, startdate, enddate, perday, tid, "
+                        "completed, apid, leaserent) values (9850, 'Rent', 800, 0, 3, '2021-05-01', '2021-05-01', "
+                        "'2022-04-30', 0, 9800, 0, 9801, 1)"));
+    }
+    const QStringList before = LedgerCheck::snapshot();
+    const QString rents = scalar("select list(apid || '=' || rent) from apartments").toString();
+    QVERIFY(t->exec("create exception e_disk_full 'I/O error during \"write\" operation for file \"/srv/office/DEMO.FDB\" - "
+                    "Error while trying to write to file - No space left on device'"));
+    QVERIFY2(t->exec("create trigger disk_full " + QString(trigger.startsWith("on ") ? "" : "for ") + trigger),
+             qPrintable(trigger));
+    MsgBox::clearShown();
+
+    QString told;
+    switch (command) {
+    case Stopped::Payment:
+        told = PaymentStore::store(payment(100.10, {{9811, 60.0}, {9812, 40.10}})).message;
+        break;
+    case Stopped::LateFees:
+        told = LateFees::charge(9800, Today::date()).message;
+        break;
+    case Stopped::LeaseSave:
+        told = saveLease(1200.0).message;
+        break;
+    case Stopped::ChargeRun:
+        ChargeRun::postDue(nullptr, t->hub);
+        told = MsgBox::shownTexts().value(0);
+        break;
+    case Stopped::RentAdjustment: {
+        RentAdjustment adjustment(RentAdjustment::AllApartments, -1, RentAdjustment::FutureRates,
+                                  RentAdjustment::ByPercent, 3.0);
+        QVERIFY(adjustment.prepare());
+        QVERIFY(!adjustment.apply());
+        told = adjustment.message();
+        break;
+    }
+    }
+    QCOMPARE(told, QString("The disk that holds the office's database is full, so nothing was saved. Make room on "
+                           "that disk, then try again."));
+    QVERIFY(!ScopedTransaction::anyOpen());
+    QVERIFY(t->exec("drop trigger disk_full"));
+    QCOMPARE(LedgerCheck::snapshot(), before);
+    QCOMPARE(scalar("select list(apid || '=' || rent) from apartments").toString(), rents);
 }
 
 VELLORAN_TEST_MAIN(TestMoneyCommands)

@@ -127,7 +127,7 @@ void TestRecurDialog::newBillStartsOnItsStartDate()
     freq->setCurrentIndex(freq->findText("Weekly"));
     retype(&dialog, "amount", LocaleAmounts::typed(-45.5, 1));
     retype(&dialog, "startDate", ShortDate::toText(d("2024-05-01")));
-    retype(&dialog, "endDate", ShortDate::toText(d("2025-04-30")));
+    retype(&dialog, "endDate", ShortDate::toText(d("2024-11-30")));
     // A minus sign is kept where the clerk sees it and refused, never dropped or stored.
     QVERIFY(!pressOk(&dialog));
     QCOMPARE(MsgBox::shownTexts(), QStringList(QStringLiteral("\"%1\" is not an amount. Type amounts as in %2.")
@@ -143,7 +143,7 @@ void TestRecurDialog::newBillStartsOnItsStartDate()
     QCOMPARE(t->copy.scalar(bill.arg("amount")).toDouble(), 45.5);
     QCOMPARE(t->copy.scalar(bill.arg("startdate")).toDate(), d("2024-05-01"));
     QCOMPARE(t->copy.scalar(bill.arg("nextdate")).toDate(), d("2024-05-01"));
-    QCOMPARE(t->copy.scalar(bill.arg("enddate")).toDate(), d("2025-04-30"));
+    QCOMPARE(t->copy.scalar(bill.arg("enddate")).toDate(), d("2024-11-30"));
     QCOMPARE(t->copy.scalar(bill.arg("completed")).toInt(), 0);
 }
 

@@ -89,8 +89,17 @@ void TestBillingWindows::randomClerksThroughTheWindows()
                               ? quint32(qEnvironmentVariableIntValue("VELLORAN_BILLING_SEED")) : 1000;
     const QStringList shard = qEnvironmentVariable("VELLORAN_BILLING_SHARD", QStringLiteral("0/1")).split('/');
     const int shards = qMax(1, shard.value(1).toInt());
-    // A bill that ends before it starts is refused by its editor: the clerk cannot type that history.
+    // A bill that ends before it starts, or after the end of the lease in force, is refused by its
+    // editor: the clerk cannot type that history.
     const auto typeable = [](const QList<ClerkAct> &acts) {
+        QDate leaseEnd;
+        for (const ClerkAct &act : acts) {
+            if (act.kind == ClerkAct::SaveLease || act.kind == ClerkAct::DeleteLease)
+                leaseEnd = act.kind == ClerkAct::SaveLease ? act.end : QDate();
+            const bool bill = act.kind == ClerkAct::AddLine || act.kind == ClerkAct::EditLine;
+            if (bill && !act.endKept && leaseEnd.isValid() && act.end > leaseEnd)
+                return false;
+        }
         return std::none_of(acts.begin(), acts.end(), [](const ClerkAct &act) { return act.start > act.end; });
     };
     int failed = 0;

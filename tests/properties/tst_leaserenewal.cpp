@@ -405,7 +405,9 @@ void TestLeaseRenewal::billEndedBeforeTheLeaseStaysEnded()
 // again keeps it, and it goes on charging.
 void TestLeaseRenewal::secondBillOfTypeRentOutlivesTheLease()
 {
-    addBill(Maple101, QStringLiteral("Rent"), 150.00, month(1), month(13).addDays(-1));
+    // It runs with the lease: an end past the lease in force is refused until a lease that long is saved.
+    addBill(Maple101, QStringLiteral("Rent"), 150.00, month(1),
+            scalar("select leaseend from agreements where apid = 1").toDate());
     const int garage = scalar("select recid from recur where apid = 1 and amount = 150").toInt();
     QVERIFY(garage > 0);
 

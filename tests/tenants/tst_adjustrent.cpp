@@ -6,6 +6,7 @@
 
 #include "datahub/today.h"
 #include "money/chargerun.h"
+#include "money/rentadjustment.h"
 #include "properties/apartmentsform.h"
 #include "tenants/adjustrentdialog.h"
 
@@ -95,6 +96,8 @@ private slots:
     void countsTheRunningRentOfCurrentLeasesAlone();
     void chargesAndLeaseFollowTheNewRent_data();
     void chargesAndLeaseFollowTheNewRent();
+    void percentIsAppliedAsTyped_data();
+    void percentIsAppliedAsTyped();
 
 private:
     // Checks the scope's radio and, for all but all apartments, picks the row with that key.
@@ -498,6 +501,39 @@ void TestAdjustRent::chargesAndLeaseFollowTheNewRent()
     clickButton(&form, "pushButton_11");
     Today::reset();
     QCOMPARE(QLocale().toDouble(shown), values("select rid, rent from agreements where rid = 1").value(1));
+}
+
+void TestAdjustRent::percentIsAppliedAsTyped_data()
+{
+    QTest::addColumn<double>("percent");
+    QTest::addColumn<QString>("rent");
+    // The multiplier is percent / 100 + 1 with six significant digits; the result is rounded to the cent,
+    // half a cent away from zero.
+    QTest::newRow("2.125 percent: 1.02125") << 2.125 << "1531.8800";
+    QTest::newRow("3.3333 percent: 1.03333") << 3.3333 << "1550.0000";
+    QTest::newRow("2.125 percent less: 0.97875") << -2.125 << "1468.1300";
+    QTest::newRow("0.0049 percent: 1.00005") << 0.0049 << "1500.0800";
+    QTest::newRow("0.0004 percent: 1.00000") << 0.0004 << "1500.0000";
+    QTest::newRow("12.5 percent: 1.125") << 12.5 << "1687.5000";
+}
+
+void TestAdjustRent::percentIsAppliedAsTyped()
+{
+    QFETCH(double, percent);
+    QFETCH(QString, rent);
+    // Maple Court 103, whose running rent bill is bill 4.
+    QVERIFY(t->exec("update apartments set rent = 1500 where apid = 3"));
+    QVERIFY(t->exec("update recur set amount = 1500 where recid = 4"));
+    RentAdjustment adjustment(RentAdjustment::Apartment, 3, RentAdjustment::Both, RentAdjustment::ByPercent, percent);
+    QVERIFY2(adjustment.prepare(), qPrintable(adjustment.message()));
+    QVERIFY2(adjustment.apply(), qPrintable(adjustment.message()));
+    const auto stored = [this](const char *sql) {
+        return t->copy.scalar(QStringLiteral("select cast(cast((%1) as numeric(14, 4)) as varchar(30)) from rdb$database")
+                                  .arg(QLatin1String(sql)))
+            .toString();
+    };
+    QCOMPARE(stored("select rent from apartments where apid = 3"), rent);
+    QCOMPARE(stored("select amount from recur where recid = 4"), rent);
 }
 
 VELLORAN_TEST_MAIN(TestAdjustRent)
