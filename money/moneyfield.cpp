@@ -44,10 +44,14 @@ void MoneyField::setAmount(const QVariant &amount)
         setText(amount.isNull() ? QString() : amount.toString());
         return;
     }
-    QString shown = format(number, m_decimals);
-    // Places beyond the cents are shown only where they hold something.
+    // Places beyond the cents are shown only where they hold something: a stored amount with more places
+    // than may be typed (12.345 written by an older program) is shown as it is, not rounded, to six places.
+    const int places = qMin(m_decimals, 2);
+    QString shown = format(number, qMax(m_decimals, StoredPlaces));
     const QChar point = QLocale().decimalPoint();
-    while (m_decimals > 2 && shown.endsWith(QLatin1Char('0')) && shown.indexOf(point) < shown.size() - 3)
+    while (shown.endsWith(QLatin1Char('0')) && shown.size() - 1 - shown.indexOf(point) > places)
+        shown.chop(1);
+    if (shown.endsWith(point))
         shown.chop(1);
     setText(shown);
     m_shownText = shown;

@@ -28,7 +28,8 @@ public:
     // The typed amount; 0 for an empty field and an invalid variant for a text that is no amount.
     // A shown amount that was not typed over comes back exactly as it was given.
     QVariant amount() const;
-    // Shows `amount` (a number, or a number's text as a database model gives it) the way it is typed.
+    // Shows `amount` (a number, or a number's text as a database model gives it) the way it is typed; a
+    // stored amount with more places than may be typed is shown with them.
     void setAmount(const QVariant &amount);
     // The typed amount, or 0 for anything else; for fields already found readable.
     double value() const;
@@ -50,6 +51,8 @@ public:
     static int compare(double a, double b);
 
 private:
+    // The places a shown amount keeps at most, beyond those that may be typed.
+    static constexpr int StoredPlaces = 6;
     int m_decimals = 2;
     bool m_negativeAllowed = false;
     // What setAmount showed and the number behind it, so that an untouched field gives the number back

@@ -3,6 +3,7 @@
 
 #include "datahub/today.h"
 #include "datahub/workersform.h"
+#include "money/moneyfield.h"
 #include "money/cashbookform.h"
 #include "money/catform.h"
 #include "money/paymentdialog.h"
@@ -106,7 +107,7 @@ void TestEditorsUnchanged::okWithNothingChangedWritesNothing_data()
     row("apartment off the status and category lists, rent 12.345, NULL bedrooms and dining", "apartments", 1,
         {"update apartments set status = 'Boarded Up', aptcategory = 'Penthouse', rent = 12.345, bedrooms = null, "
          "dining = null, heating = null, dat1 = '  north wing  ' where apid = 1"},
-        "", 0, "?comboBox=Boarded Up (as stored)");
+        "", 0, "?comboBox=Boarded Up (as stored)&?lineEdit_2=12.345");
     row("apartment status picked from the list", "apartments", 1,
         {"update apartments set status = 'Gone' where apid = 1"},
         "", 0, "comboBox=Renting", "select status from apartments where apid = 1|Renting");
@@ -130,7 +131,7 @@ void TestEditorsUnchanged::okWithNothingChangedWritesNothing_data()
     row("deposit paid by a method off the list, 12.345, no memo", "deposit", 9950,
         {"insert into deposits (depid, tid, tdate, amount, memo, paymenttype) values "
          "(9950, 1, '2026-03-01', 12.345, null, 'Wire')"},
-        "", 0, "?comboBox=Wire (as stored)");
+        "", 0, "?comboBox=Wire (as stored)&?lineEdit_2=12.345");
     row("tenant with a card expiring in 1999, NULL flags and texts, income 12.345", "tenants", 2,
         {"update tenants set ccardexpire = '1999-12-01', active = null, incomeperiod = null, acctype = null, "
          "company = null, dat3 = '  spare  ', income = 12.345 where tid = 2"},
@@ -222,10 +223,17 @@ void TestEditorsUnchanged::okWithNothingChangedWritesNothing()
         const QString name = typed.section('=', 0, 0).remove('?');
         QWidget *field = typed.isEmpty() ? nullptr : child<QWidget>(editor, qPrintable(name));
         const QString value = typed.section('=', 1);
-        if (look)
-            QCOMPARE(qobject_cast<QComboBox *>(field) ? qobject_cast<QComboBox *>(field)->currentText()
-                                                      : qobject_cast<QLineEdit *>(field)->text(), value);
-        else if (auto *combo = qobject_cast<QComboBox *>(field))
+        if (look) {
+            // Several looks are joined by "&"; an amount is written with a point, read in the desktop's form.
+            for (const QString &each : typed.split('&')) {
+                auto *seen = child<QWidget>(editor, qPrintable(each.section('=', 0, 0).remove('?')));
+                QString text = qobject_cast<QComboBox *>(seen) ? qobject_cast<QComboBox *>(seen)->currentText()
+                                                               : qobject_cast<QLineEdit *>(seen)->text();
+                if (qobject_cast<MoneyField *>(seen))
+                    text.replace(QLocale().decimalPoint(), '.');
+                QCOMPARE(text, each.section('=', 1));
+            }
+        } else if (auto *combo = qobject_cast<QComboBox *>(field))
             combo->setCurrentIndex(value.startsWith('#') ? combo->findData(value.mid(1).toInt())
                                                          : combo->findText(value));
         else if (auto *button = qobject_cast<QAbstractButton *>(field))

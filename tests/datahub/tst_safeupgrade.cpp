@@ -99,18 +99,30 @@ struct StartUpCheck
                 process.waitForReadyRead(1);
             while (process.canReadLine()) {
                 const QString line = QString::fromLocal8Bit(process.readLine());
+                diagnostics = (diagnostics + line).right(2000);
                 for (const QString &step : {Copying, Placed})
                     if (line.startsWith(step) && !steps.contains(step))
                         steps.insert(step, started.elapsed());
             }
         }
         output += QString::fromLocal8Bit(process.readAllStandardOutput());
+        diagnostics = (diagnostics + QString::fromLocal8Bit(process.readAllStandardError())).right(2000);
+    }
+
+    // How the program ended and the last it said, for a failure's message.
+    QString ending() const
+    {
+        return QStringLiteral("%1 %2 (%3)\n%4\n%5")
+            .arg(process.exitStatus() == QProcess::CrashExit ? "crashed" : "exited")
+            .arg(process.exitCode())
+            .arg(process.errorString(), output, diagnostics);
     }
 
     QProcess process;
     QElapsedTimer started;
     QMap<QString, qint64> steps;
     QString output;
+    QString diagnostics;
 };
 
 // What the progress dialogs said each time they were painted, and whether the wait cursor was up.
@@ -335,7 +347,7 @@ void TestSafeUpgrade::openingKilledAtAnyMomentLeavesTheFileWhole()
         next.read();
         noteUpgrade(next);
         QVERIFY2(next.process.exitCode() == 0 && next.output.contains("DEMO.FDB: opened in"),
-                 qPrintable(context + next.output));
+                 qPrintable(context + next.ending()));
         leftoversRemoved += next.output.contains("broken off was removed") ? 1 : 0;
         QVERIFY2(rowsOf(office, &columns) == before, qPrintable(context + "the rows changed"));
         QVERIFY2(!QFile::exists(SafeUpgrade::copyOf(office)), qPrintable(context));
