@@ -521,9 +521,14 @@ void TestAdjustRent::percentIsAppliedAsTyped()
 {
     QFETCH(double, percent);
     QFETCH(QString, rent);
-    // Maple Court 103, whose running rent bill is bill 4.
+    // Maple Court 103, whose running rent bill is bill 4, at 1,500 on its lease too, on the office's day:
+    // on a later day the bill would otherwise be brought back to its lease's rent before the adjustment.
+    Today::set(t->copy.madeOn());
     QVERIFY(t->exec("update apartments set rent = 1500 where apid = 3"));
     QVERIFY(t->exec("update recur set amount = 1500 where recid = 4"));
+    for (const char *table : {"leasehistory", "agreements"})
+        QVERIFY(t->exec(QStringLiteral("update %1 set rent = 1500 where rid = (select agreeid from apartments where "
+                                       "apid = 3)").arg(QLatin1String(table))));
     RentAdjustment adjustment(RentAdjustment::Apartment, 3, RentAdjustment::Both, RentAdjustment::ByPercent, percent);
     QVERIFY2(adjustment.prepare(), qPrintable(adjustment.message()));
     QVERIFY2(adjustment.apply(), qPrintable(adjustment.message()));
