@@ -24,22 +24,6 @@
 
 namespace {
 
-// Calls `step` once the next modal dialog of type T is up.
-template<typename T>
-void whenModal(std::function<void(T *)> step)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, step] {
-        if (T *dialog = qobject_cast<T *>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            step(dialog);
-        }
-    });
-    timer->start();
-}
-
 int run(const QString &program, const QStringList &arguments)
 {
     QProcess process;

@@ -54,22 +54,6 @@ int pdfPages(const QString &pdf)
     return pages.match(QString::fromUtf8(process.readAllStandardOutput())).captured(1).toInt();
 }
 
-// Calls `step` once the next modal dialog of type T is up.
-template<typename T>
-void whenModal(std::function<void(T *)> step)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, step] {
-        if (T *dialog = qobject_cast<T *>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            step(dialog);
-        }
-    });
-    timer->start();
-}
-
 QString money(double amount)
 {
     return QStringLiteral("%L1").arg(amount, 0, 'f', 2);

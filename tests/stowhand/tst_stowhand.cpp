@@ -122,6 +122,18 @@ private:
 const int MarkerId = 999;
 const QString MarkerName = QStringLiteral("Restored marker");
 
+// Shows `dialog` on the demonstration database, every file it asks for answered with `backup`; false
+// when the window was never shown.
+bool showOn(Dialog &dialog, const QString &backup)
+{
+    dialog.takeArguments({QStringLiteral("stowhand"), QStringLiteral("DEMO.FDB")});
+    dialog.setFileChooser([backup](QFileDialog::AcceptMode, const QString &, const QString &, const QString &) {
+        return backup;
+    });
+    dialog.show();
+    return QTest::qWaitForWindowExposed(&dialog);
+}
+
 } // namespace
 
 class TestStowhand : public QObject
@@ -141,12 +153,7 @@ private:
     QStringList backUpInTheWindow(const QString &backup)
     {
         Dialog dialog;
-        dialog.takeArguments({QStringLiteral("stowhand"), QStringLiteral("DEMO.FDB")});
-        dialog.setFileChooser([backup](QFileDialog::AcceptMode, const QString &, const QString &, const QString &) {
-            return backup;
-        });
-        dialog.show();
-        if (!QTest::qWaitForWindowExposed(&dialog))
+        if (!showOn(dialog, backup))
             return {QStringLiteral("window not shown")};
         StowMsgBox::clearShown();
         QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("pushButton")), Qt::LeftButton);
@@ -687,12 +694,7 @@ private slots:
         const QString backup = archive(QStringLiteral("large.bkp"));
 
         Dialog dialog;
-        dialog.takeArguments({QStringLiteral("stowhand"), QStringLiteral("DEMO.FDB")});
-        dialog.setFileChooser([backup](QFileDialog::AcceptMode, const QString &, const QString &, const QString &) {
-            return backup;
-        });
-        dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(showOn(dialog, backup));
         auto *bar = dialog.findChild<QProgressBar *>(QStringLiteral("progressBar"));
         QVERIFY(bar && !bar->isVisible());
         QList<int> seen;
@@ -816,12 +818,7 @@ private slots:
             qputenv("VELLORAN_DOCUMENTS", documentsBefore);
         });
         Dialog dialog;
-        dialog.takeArguments({QStringLiteral("stowhand"), QStringLiteral("DEMO.FDB")});
-        dialog.setFileChooser([backup](QFileDialog::AcceptMode, const QString &, const QString &, const QString &) {
-            return backup;
-        });
-        dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(showOn(dialog, backup));
         StowMsgBox::clearShown();
         StowMsgBox::setNextAnswer(true);
         QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("pushButton_2")), Qt::LeftButton);

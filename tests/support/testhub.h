@@ -122,6 +122,22 @@ inline void waitForSearch(QObject *window)
         QTRY_VERIFY(!timer->isActive());
 }
 
+// Calls `step` once the next modal dialog of type T is up.
+template<typename T>
+ void whenModal(std::function<void(T *)> step)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, step] {
+        if (T *dialog = qobject_cast<T *>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            step(dialog);
+        }
+    });
+    timer->start();
+}
+
 // Answers, in turn, the modal dialogs that open while a window command runs. Each step fills the dialog
 // and then presses OK (or Cancel); a dialog that refuses OK and stays open is counted and cancelled, so
 // that a refusal never leaves the test waiting.
