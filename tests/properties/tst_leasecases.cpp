@@ -6,6 +6,7 @@
 #include "leasecase.h"
 #include "olderfile.h"
 
+#include "money/chargeedit.h"
 #include "money/leasewrite.h"
 
 namespace {
@@ -518,10 +519,13 @@ void TestLeaseCases::leaseEnteredAgainTellsWhatStaysChargedInEarlierTerms_data()
     QTest::addColumn<int>("nextMonth");
     QTest::addColumn<int>("nextDay");
     QTest::addColumn<double>("charged");
-    QTest::newRow("monthly rent raised") << 0.0 << 69 << 1200.0 << "Monthly" << 3 << 0 << 3450.0;
-    QTest::newRow("weekly made monthly") << 300.0 << 19 << 1200.0 << "Monthly" << 0 << 21 << 900.0;
-    QTest::newRow("weekly rent raised") << 300.0 << 19 << 310.0 << "Weekly" << 0 << 21 << 900.0;
-    QTest::newRow("same terms") << 0.0 << 69 << 1150.0 << "Monthly" << 3 << 0 << 0.0;
+    QTest::addColumn<bool>("forgiven"); // her charges from that month forgiven before the lease is entered again
+    QTest::newRow("monthly rent raised") << 0.0 << 69 << 1200.0 << "Monthly" << 3 << 0 << 3450.0 << false;
+    QTest::newRow("weekly made monthly") << 300.0 << 19 << 1200.0 << "Monthly" << 0 << 21 << 900.0 << false;
+    QTest::newRow("weekly rent raised") << 300.0 << 19 << 310.0 << "Weekly" << 0 << 21 << 900.0 << false;
+    QTest::newRow("same terms") << 0.0 << 69 << 1150.0 << "Monthly" << 3 << 0 << 0.0 << false;
+    QTest::newRow("monthly rent raised, those months forgiven") << 0.0 << 69 << 1200.0 << "Monthly" << 3 << 0 << 0.0
+                                                                << true;
 }
 
 // A lease deleted and entered again to correct its rent or frequency after months were charged: the
@@ -535,12 +539,23 @@ void TestLeaseCases::leaseEnteredAgainTellsWhatStaysChargedInEarlierTerms()
     QFETCH(int, nextMonth);
     QFETCH(int, nextDay);
     QFETCH(double, charged);
+    QFETCH(bool, forgiven);
     const auto money = [](double amount) { return QLocale().toString(amount, 'f', 2); };
     if (weekly > 0) {
         deleteLease(Maple101);
         newLease(Maple101, weekly, QStringLiteral("Weekly"), month(1), month(13).addDays(-1), month(1));
     }
     chargeRunOn(month(1).addDays(ranTo));
+    QSqlQuery owedThen(QSqlDatabase::database());
+    QVERIFY(owedThen.exec(QStringLiteral("select chid from charges where tid = %1 and apid = %2 and fordate >= '%3'")
+                              .arg(Amelia).arg(Maple101).arg(month(1).toString(Qt::ISODate))));
+    QList<int> toForgive;
+    while (forgiven && owedThen.next())
+        toForgive << owedThen.value(0).toInt();
+    owedThen.finish();
+    QVERIFY(!forgiven || !toForgive.isEmpty());
+    for (int chid : qAsConst(toForgive))
+        QVERIFY(ChargeEdit::remove(chid).ok());
     deleteLease(Maple101);
     MsgBox::clearShown();
     newLease(Maple101, rent, frequency, month(1), month(13).addDays(-1), month(1));
