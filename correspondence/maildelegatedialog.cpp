@@ -65,12 +65,8 @@ void MailDelegateDialog::processFrom(int index)
     // session is ever open.
     for (m_current = index + 1;; ++m_current) {
         ui->progressBar->setValue(m_current);
-        if (m_stopping) {
-            closeWindow();
-            return;
-        }
-        if (m_current >= m_recipients.size()) {
-            finishRun();
+        if (m_stopping || m_current >= m_recipients.size()) {
+            endRun(m_current, m_stopping);
             return;
         }
         bool attempted = false;
@@ -92,8 +88,14 @@ void MailDelegateDialog::processFrom(int index)
     }
 }
 
-void MailDelegateDialog::finishRun()
+void MailDelegateDialog::endRun(int firstUntried, bool close)
 {
+    const QString text = summary(firstUntried);
+    if (close) {
+        MsgBox::information(this, text, tr("Morvessa"));
+        closeWindow();
+        return;
+    }
     ui->pushButton_2->setEnabled(true);
     const int tried = m_sent + m_notSent.size() + m_unconfirmed.size();
     const QString count = sentCount();
@@ -102,13 +104,40 @@ void MailDelegateDialog::finishRun()
         return;
     }
     ui->label->setText(count);
-    QStringList lines{count};
+    MsgBox::information(this, text, tr("Morvessa"));
+}
+
+QString MailDelegateDialog::summary(int firstUntried) const
+{
+    const QString separator = QStringLiteral(", ");
+    QStringList lines{sentCount()};
     if (!m_notSent.isEmpty())
-        lines << QStringLiteral("%1 %2").arg(tr("Not sent:"), m_notSent.join(QStringLiteral(", ")));
+        lines << QStringLiteral("%1 %2").arg(tr("Not sent:"), m_notSent.join(separator));
     if (!m_unconfirmed.isEmpty())
         lines << QStringLiteral("%1 %2").arg(tr("Sent but not confirmed by the server, so perhaps delivered:"),
-                                             m_unconfirmed.join(QStringLiteral(", ")));
-    MsgBox::information(this, lines.join(QLatin1Char('\n')), tr("Morvessa"));
+                                             m_unconfirmed.join(separator));
+    // Whoever the run never reached, for the clerk to start the next run from. A key without a tenant
+    // would have been passed over by the run as well.
+    QStringList untried;
+    for (int i = firstUntried; i < m_recipients.size(); ++i) {
+        const QString name = tenantName(m_recipients.at(i));
+        if (!name.isNull())
+            untried << name;
+    }
+    if (!untried.isEmpty())
+        lines << QStringLiteral("%1 %2").arg(tr("Not tried:"), untried.join(separator));
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString MailDelegateDialog::tenantName(int tid) const
+{
+    QSqlQuery *query = m_dataSource->query();
+    query->clear();
+    query->prepare(QStringLiteral("select t.firstname||' '||t.lastname from tenants t where t.tid = ?"));
+    query->addBindValue(tid);
+    const QString name = query->exec() && query->next() ? query->value(0).toString() : QString();
+    query->clear();
+    return name;
 }
 
 QString MailDelegateDialog::sentCount() const
@@ -212,6 +241,8 @@ bool MailDelegateDialog::sendEmail(const QString &address, const QString &name, 
                                    const QString &html)
 {
     m_attemptName = name;
+    m_attemptUnconfirmed = false;
+    m_attemptReply.clear();
     MimeMessage message(true);
     message.setSender(EmailAddress(m_dataSource->senderAddress(), m_dataSource->senderName()));
     message.addRecipient(EmailAddress(address, name), MimeMessage::To);
@@ -261,6 +292,7 @@ bool MailDelegateDialog::sendEmail(const QString &address, const QString &name, 
         else
             client.quit();
         outcome->reason = client.lastError();
+        outcome->reply = client.serverReply();
         outcome->unconfirmed = client.deliveryUnconfirmed();
         // The client goes here, on this thread, so the connection is closed before the next opens.
     });
@@ -277,8 +309,13 @@ bool MailDelegateDialog::sendEmail(const QString &address, const QString &name, 
 
 void MailDelegateDialog::sessionEnded(const Outcome &outcome)
 {
+    // Counted the moment the server has taken it, whatever the window is busy with: a Cancel question
+    // open meanwhile decides only what comes next, never whether this one went.
+    if (outcome.step == Outcome::Sent)
+        ++m_sent;
     QString text = QStringLiteral("success");
     m_attemptUnconfirmed = outcome.step == Outcome::Send && outcome.unconfirmed;
+    m_attemptReply = outcome.reply;
     if (m_attemptUnconfirmed) {
         text = unconfirmedText(outcome.server);
     } else if (outcome.step != Outcome::Sent) {
@@ -299,17 +336,15 @@ void MailDelegateDialog::status(const QString &text)
         return;
     }
     if (text == QLatin1String("success")) {
-        ++m_sent;
         processFrom(m_current);
         return;
     }
     QStringList &missed = m_attemptUnconfirmed ? m_unconfirmed : m_notSent;
+    const QString attempt =
+        m_attemptReply.isEmpty() ? m_attemptName : QStringLiteral("%1 (%2)").arg(m_attemptName, m_attemptReply);
     if (m_stopping) {
-        missed << m_attemptName;
-        // Cancelled while the server was confirming: what became of that e-mail is not known.
-        MsgBox::information(this, m_attemptUnconfirmed ? sentCount() + QLatin1Char('\n') + text : sentCount(),
-                            tr("Morvessa"));
-        closeWindow();
+        missed << attempt;
+        endRun(m_current + 1, true);
         return;
     }
     // Sending again what the server may already have delivered is the user's choice, never the
@@ -326,10 +361,10 @@ void MailDelegateDialog::status(const QString &text)
     if (answer == QMessageBox::Retry) {
         processFrom(m_current - 1);
     } else if (answer == QMessageBox::Abort) {
-        missed << m_attemptName;
-        closeWindow();
+        missed << attempt;
+        endRun(m_current + 1, true);
     } else if (answer == QMessageBox::Ignore || m_attemptUnconfirmed) {
-        missed << m_attemptName;
+        missed << attempt;
         processFrom(m_current);
     } else {
         processFrom(m_current - 1);
@@ -348,15 +383,15 @@ void MailDelegateDialog::askToStop()
     m_askingToStop = false;
     if (stop) {
         m_stopping = true;
-        if (!m_session) {
-            MsgBox::information(this, sentCount(), tr("Morvessa"));
-            closeWindow();
-            return;
+        // The e-mail under way is given up; the run ends, told, when its session has ended.
+        if (m_session) {
+            m_abort = true;
+            ui->pushButton->setEnabled(false);
         }
-        // The e-mail under way is given up; the window closes as soon as its session has ended.
-        m_abort = true;
-        ui->pushButton->setEnabled(false);
     }
+    // An e-mail whose session ended while the question was open is dealt with as if it had ended just
+    // after the answer: listed where it belongs, and the run ended or gone on from it. With no session
+    // and nothing set aside, the answer to a message refused before any connection is on its way.
     if (m_hasPendingStatus) {
         m_hasPendingStatus = false;
         status(m_pendingStatus);

@@ -75,6 +75,8 @@ private:
         enum Step { Sent, Connect, LogIn, Send } step = Sent;
         QString reason;
         QString server;
+        // The server's own reply that refused the step; empty when none came.
+        QString reply;
         // The whole message went to the server, which never confirmed it: it may have been delivered.
         bool unconfirmed = false;
     };
@@ -82,10 +84,14 @@ private:
     using Composer = std::function<QString(QSqlQuery *query, const QString &intro, const QString &signOff)>;
     bool sendNotice(int mailRow, const QString &statement, const Composer &compose);
     void sessionEnded(const Outcome &outcome);
-    // The end of a run that went through the whole list: how many were sent, and who was missed.
-    void finishRun();
-    // How many of the e-mails tried so far were sent, and how many more may have been delivered.
+    // Every end of a run, through the list or cut short (Cancel, Abort): the summary, and the window
+    // closed when `close`. Recipients from `firstUntried` on were never tried.
+    void endRun(int firstUntried, bool close);
+    // How many of the e-mails tried were taken by the server, and how many more may have been.
     QString sentCount() const;
+    // Names and the server's words for each kind of e-mail that did not go, under the count.
+    QString summary(int firstUntried) const;
+    QString tenantName(int tid) const;
     QString unconfirmedText(const QString &server) const;
     // Started and not yet through the list.
     bool runUnderWay() const;
@@ -116,6 +122,8 @@ private:
     QString m_attemptName;
     // The status being answered is of an e-mail the server may have delivered.
     bool m_attemptUnconfirmed = false;
+    // The server's words that refused the e-mail being answered for, if any.
+    QString m_attemptReply;
     int m_sent = 0;
     QStringList m_notSent;
     QStringList m_unconfirmed;

@@ -102,6 +102,38 @@ int checkSendAbort(void *data, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
     return upload->abort->load() && !replyWaiting(upload->socket) ? 1 : 0;
 }
 
+// Told what it does, libcurl hands over each line the server sends; only those are kept, so that a
+// refusal can be told in the server's own words.
+int keepReplies(CURL *, curl_infotype type, char *data, size_t size, void *received)
+{
+    if (type == CURLINFO_HEADER_IN)
+        static_cast<QByteArray *>(received)->append(data, int(size));
+    return 0;
+}
+
+// The last reply among the lines received that bears the code given: "451 4.3.0 Try later", the lines
+// of a reply of several ("451-...", "451 ...") joined into one. libcurl may say QUIT after a refusal,
+// and the farewell that follows is not what refused.
+QString lastReply(const QByteArray &received, long code)
+{
+    const QByteArray number = QByteArray::number(qlonglong(code));
+    QByteArrayList texts;
+    bool whole = true;
+    QString last;
+    for (const QByteArray &raw : received.split('\n')) {
+        const QByteArray line = raw.trimmed();
+        if (line.size() < 3)
+            continue;
+        if (whole)
+            texts.clear();
+        texts << line.mid(4).trimmed();
+        whole = line.size() == 3 || line.at(3) != '-';
+        if (whole && line.startsWith(number))
+            last = QString::fromUtf8(number + ' ' + texts.join(' ')).trimmed();
+    }
+    return last;
+}
+
 QString bracketedHost(const QString &host)
 {
     QString text = host.trimmed();
@@ -172,6 +204,9 @@ void SmtpClient::setCommonOptions()
     curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, wholeSeconds(m_responseTimeoutMs));
     m_errorBuffer.fill('\0', CURL_ERROR_SIZE);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, m_errorBuffer.data());
+    curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, keepReplies);
+    curl_easy_setopt(curl, CURLOPT_DEBUGDATA, &m_received);
+    curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
     if (m_abort) {
         curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
         curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, checkAbort);
@@ -188,11 +223,23 @@ void SmtpClient::setCommonOptions()
 int SmtpClient::perform()
 {
     m_errorBuffer.fill('\0');
-    const CURLcode code = curl_easy_perform(static_cast<CURL *>(m_curl));
-    if (code == CURLE_OK)
+    m_received.clear();
+    m_serverReply.clear();
+    CURL *curl = static_cast<CURL *>(m_curl);
+    const CURLcode code = curl_easy_perform(curl);
+    if (code == CURLE_OK) {
         m_lastError.clear();
-    else
-        m_lastError = QString::fromUtf8(m_errorBuffer.at(0) ? m_errorBuffer.constData() : curl_easy_strerror(code));
+        return code;
+    }
+    // A refusal is the server's to word: libcurl's own words for one ("Weird server reply") tell the
+    // clerk nothing of why, nor whether trying again later may help.
+    long reply = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply);
+    if (reply >= 400)
+        m_serverReply = lastReply(m_received, reply);
+    m_lastError = !m_serverReply.isEmpty()
+                      ? m_serverReply
+                      : QString::fromUtf8(m_errorBuffer.at(0) ? m_errorBuffer.constData() : curl_easy_strerror(code));
     return code;
 }
 
@@ -219,6 +266,7 @@ bool SmtpClient::connectToHost()
     if (code == CURLE_LOGIN_DENIED || code == CURLE_AUTH_ERROR) {
         m_connected = true;
         m_loginError = m_lastError;
+        m_loginReply = m_serverReply;
         return true;
     }
     closeSession();
@@ -227,18 +275,22 @@ bool SmtpClient::connectToHost()
 
 bool SmtpClient::login()
 {
+    m_serverReply.clear();
     if (!m_connected) {
         m_lastError = QStringLiteral("Not connected");
         return false;
     }
-    if (!m_loggedIn)
+    if (!m_loggedIn) {
         m_lastError = m_loginError;
+        m_serverReply = m_loginReply;
+    }
     return m_loggedIn;
 }
 
 bool SmtpClient::sendMail(const MimeMessage &message)
 {
     m_unconfirmed = false;
+    m_serverReply.clear();
     if (!m_connected || !m_loggedIn) {
         m_lastError = QStringLiteral("Not connected");
         return false;
@@ -312,4 +364,5 @@ void SmtpClient::closeSession()
     m_connected = false;
     m_loggedIn = false;
     m_loginError.clear();
+    m_loginReply.clear();
 }

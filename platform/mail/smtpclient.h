@@ -62,8 +62,12 @@ public:
     // and a message it confirms counts as sent. Not owned; null for none.
     void setAbortFlag(const std::atomic<bool> *flag) { m_abort = flag; }
 
-    // What went wrong in the last step that failed, in libcurl's or the server's words.
+    // What went wrong in the last step that failed: the server's own reply where it refused the step,
+    // libcurl's words where no reply came (no connection, a timeout, a broken certificate).
     QString lastError() const { return m_lastError; }
+    // The server's reply that refused the last step that failed ("451 4.3.0 Try later"); empty when
+    // the step failed without one.
+    QString serverReply() const { return m_serverReply; }
     // The server as the session addresses it, "host:port".
     QString serverText() const;
 
@@ -91,7 +95,11 @@ private:
     bool m_connected = false;
     bool m_loggedIn = false;
     QString m_lastError;
+    QString m_serverReply;
     QString m_loginError;
+    QString m_loginReply;
+    // What the server said during the step under way, line by line as libcurl read it.
+    QByteArray m_received;
     QByteArray m_errorBuffer;
     const std::atomic<bool> *m_abort = nullptr;
     bool m_unconfirmed = false;

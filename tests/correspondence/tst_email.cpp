@@ -270,6 +270,7 @@ void TestEmail::failedStepsAskRetrySkipAbort_data()
     QTest::addColumn<QStringList>("refuse");
     QTest::addColumn<QList<int>>("answers");
     QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("reason");
     QTest::addColumn<int>("asked");
     QTest::addColumn<QStringList>("delivered");
     QTest::addColumn<int>("connections");
@@ -282,21 +283,31 @@ void TestEmail::failedStepsAskRetrySkipAbort_data()
     const int skip = QMessageBox::Ignore;
     const int retry = QMessageBox::Retry;
     const int abort = QMessageBox::Abort;
-    const QString everyone = QStringLiteral("0 of 3 e-mails were sent.\nNot sent: Amelia Carraway, Desmond Achterberg, Pavel Dvořák");
-    const QString oneMissed = QStringLiteral("2 of 3 e-mails were sent.\nNot sent: Desmond Achterberg");
-    QTest::newRow("refused login, skip each") << QStringLiteral("wrong") << QStringList() << QList<int>{skip, skip, skip}
-                                              << QStringLiteral("Failed to login!") << 3 << QStringList() << 3 << true << everyone;
-    QTest::newRow("refused login, abort") << QStringLiteral("wrong") << QStringList() << QList<int>{abort}
-                                          << QStringLiteral("Failed to login!") << 1 << QStringList() << 1 << false << QString();
-    QTest::newRow("refused recipient, skip") << kPassword << QStringList{desmond} << QList<int>{skip}
-                                             << QStringLiteral("Failed to send mail") << 1 << QStringList{amelia, pavel} << 3 << true
-                                             << oneMissed;
-    QTest::newRow("refused recipient, retry then skip")
-        << kPassword << QStringList{desmond} << QList<int>{retry, skip} << QStringLiteral("Failed to send mail") << 2
-        << QStringList{amelia, pavel} << 4 << true << oneMissed;
-    QTest::newRow("refused recipient, abort") << kPassword << QStringList{desmond} << QList<int>{abort}
-                                              << QStringLiteral("Failed to send mail") << 1 << QStringList{amelia} << 2 << false
-                                              << QString();
+    const QString login = QStringLiteral("535 5.7.8 Authentication credentials invalid");
+    const QString noBox = QStringLiteral("550 5.1.1 No such mailbox");
+    const QString later = QStringLiteral("451 4.3.0 Temporary failure, try later");
+    const QString failed = QStringLiteral("Failed to send mail");
+    const QString oneMissed = "2 of 3 e-mails were sent.\nNot sent: Desmond Achterberg (" + noBox + ")";
+    const QString pavelLeft = "1 of 2 e-mails were sent.\nNot sent: Desmond Achterberg (%1)\nNot tried: Pavel Dvořák";
+    QTest::newRow("refused login, skip each")
+        << "wrong" << QStringList() << QList<int>{skip, skip, skip} << "Failed to login!" << login << 3 << QStringList() << 3 << true
+        << QString("0 of 3 e-mails were sent.\nNot sent: Amelia Carraway (%1), Desmond Achterberg (%1), Pavel Dvořák (%1)").arg(login);
+    QTest::newRow("refused login, abort")
+        << "wrong" << QStringList() << QList<int>{abort} << "Failed to login!" << login << 1 << QStringList() << 1 << false
+        << QString("0 of 1 e-mails were sent.\nNot sent: Amelia Carraway (%1)\nNot tried: Desmond Achterberg, Pavel Dvořák").arg(login);
+    QTest::newRow("refused recipient, skip") << kPassword << QStringList{desmond} << QList<int>{skip} << failed << noBox << 1
+                                             << QStringList{amelia, pavel} << 3 << true << oneMissed;
+    QTest::newRow("refused recipient, retry then skip") << kPassword << QStringList{desmond} << QList<int>{retry, skip} << failed
+                                                        << noBox << 2 << QStringList{amelia, pavel} << 4 << true << oneMissed;
+    QTest::newRow("refused recipient, abort") << kPassword << QStringList{desmond} << QList<int>{abort} << failed << noBox << 1
+                                              << QStringList{amelia} << 2 << false << pavelLeft.arg(noBox);
+    QTest::newRow("refused message, abort") << kPassword << QStringList{"451:" + desmond} << QList<int>{abort} << failed << later
+                                            << 1 << QStringList{amelia} << 2 << false << pavelLeft.arg(later);
+    QTest::newRow("connection lost at the end of a message, abort") << kPassword << QStringList{"drop:" + desmond} << QList<int>{abort}
+        << "The e-mail to Desmond Achterberg went to the mail server in full, but the server did not confirm it."
+        << "It may have been delivered; sent again, it may arrive twice." << 1 << QStringList{amelia, desmond} << 2 << false
+        << "1 of 2 e-mails were sent. 1 more may have been delivered.\nSent but not confirmed by the server, so perhaps "
+           "delivered: Desmond Achterberg\nNot tried: Pavel Dvořák";
 }
 
 void TestEmail::failedStepsAskRetrySkipAbort()
@@ -305,6 +316,7 @@ void TestEmail::failedStepsAskRetrySkipAbort()
     QFETCH(QStringList, refuse);
     QFETCH(QList<int>, answers);
     QFETCH(QString, text);
+    QFETCH(QString, reason);
     QFETCH(int, asked);
     QFETCH(QStringList, delivered);
     QFETCH(int, connections);
@@ -325,18 +337,13 @@ void TestEmail::failedStepsAskRetrySkipAbort()
     auto dialog = startRun(t.hub, {1, 4, 16});
     QVERIFY(runEnded(dialog.get()));
 
-    // Each question names the failed step, then why, then the server.
+    // Each question names the failed step, then why (the server's own reply where it refused), then
+    // the server; however the run ended, the summary follows.
     QStringList shown = MsgBox::shownTexts();
-    QCOMPARE(shown.size(), asked + (end.isEmpty() ? 0 : 1));
-    for (int i = 0; i < asked; ++i) {
-        const QStringList lines = shown.at(i).split(QLatin1Char('\n'));
-        QCOMPARE(lines.size(), 3);
-        QCOMPARE(lines.at(0), text);
-        QVERIFY2(!lines.at(1).isEmpty(), qPrintable(shown.at(i)));
-        QCOMPARE(lines.at(2), QStringLiteral("Server: 127.0.0.1:%1").arg(server.port()));
-    }
-    if (!end.isEmpty())
-        QCOMPARE(shown.last(), end);
+    QCOMPARE(shown.size(), asked + 1);
+    for (int i = 0; i < asked; ++i)
+        QCOMPARE(shown.at(i), QStringLiteral("%1\n%2\nServer: 127.0.0.1:%3").arg(text, reason).arg(server.port()));
+    QCOMPARE(shown.last(), end);
     QStringList got;
     for (const QJsonObject &m : server.messages())
         got << m.value("rcpt_tos").toArray().first().toString();
@@ -429,14 +436,15 @@ void TestEmail::cancelStopsASessionUnderWay()
         socket->deleteLater();
     }
     QCOMPARE(connections, 1);
-    QCOMPARE(MsgBox::shownTexts(),
-             QStringList({QStringLiteral("Are you sure you want to quit!"), QStringLiteral("0 of 1 e-mails were sent.")}));
+    QCOMPARE(MsgBox::shownTexts(), QStringList({"Are you sure you want to quit!",
+                                                "0 of 1 e-mails were sent.\nNot sent: Amelia Carraway\nNot tried: Desmond Achterberg"}));
 }
 
 void TestEmail::unconfirmedMessageIsNotSentAgainUnasked_data()
 {
     QTest::addColumn<double>("lateEnd");
-    // How the run is stopped while it waits: Cancel, Escape or the window's close button; empty: not.
+    // How the run is stopped while it waits: Cancel, Escape or the window's close button, or Cancel
+    // answered once the server has confirmed; empty: not.
     QTest::addColumn<QString>("stop");
     QTest::addColumn<QStringList>("shown");
     QTest::addColumn<QString>("label");
@@ -448,16 +456,21 @@ void TestEmail::unconfirmedMessageIsNotSentAgainUnasked_data()
     QTest::newRow("never confirmed, skipped")
         << 5.0 << ""
         << QStringList{question, summary + "\nSent but not confirmed by the server, so perhaps delivered: Amelia Carraway"} << summary;
-    const QStringList stopped{"Are you sure you want to quit!", summary + "\n" + question};
+    const QStringList stopped{"Are you sure you want to quit!",
+                              summary + "\nSent but not confirmed by the server, so perhaps delivered: Amelia Carraway\n"
+                                        "Not tried: Desmond Achterberg"};
     QTest::newRow("cancelled while waiting") << 40.0 << "Cancel" << stopped << QString();
     QTest::newRow("Escape while waiting") << 40.0 << "Escape" << stopped << QString();
     QTest::newRow("closed while waiting") << 40.0 << "close" << stopped << QString();
+    QTest::newRow("confirmed while the question is open")
+        << 1.0 << "answered late" << QStringList{"1 of 1 e-mails were sent.\nNot tried: Desmond Achterberg"} << QString();
 }
 
 // A server that confirms a message late: the run waits for it longer than for any other reply (2 s
 // here for the real 10 minutes, 1 s for the real 60 s), and one that never confirms leaves the e-mail
 // "perhaps delivered", sent again only when the user says so. Cancelled, with the real limits, the run
-// stops within a second, whenever the server would answer, and tells the e-mail as perhaps delivered.
+// stops within a second, whenever the server would answer, and tells the e-mail as perhaps delivered;
+// one the server confirms while the question is open is told as sent.
 void TestEmail::unconfirmedMessageIsNotSentAgainUnasked()
 {
     QFETCH(double, lateEnd);
@@ -480,10 +493,22 @@ void TestEmail::unconfirmedMessageIsNotSentAgainUnasked()
 
     if (!cancel && !shown.isEmpty())
         MsgBox::setNextAnswer(QMessageBox::Ignore);
-    auto dialog = startRun(t.hub, {1});
+    auto dialog = startRun(t.hub, cancel ? QVector<int>{1, 4} : QVector<int>{1});
     auto *status = dialog->findChild<QLabel *>(QStringLiteral("label"));
     QTRY_COMPARE_WITH_TIMEOUT(status->text(), QStringLiteral("Waiting for the mail server to confirm the e-mail to Amelia Carraway"), 10000);
-    if (cancel) {
+    if (stop == QLatin1String("answered late")) {
+        // A real box, answered Yes (whatever happens, so that none stays open) once the session has ended.
+        QSignalSpy ended(dialog.get(), &MailDelegateDialog::sendStatus);
+        MsgBox::setTestMode(false);
+        QTimer::singleShot(0, dialog.get(), [&ended] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            static_cast<void>(QTest::qWaitFor([&] { return ended.count() == 1; }, 10000));
+            MsgBox::setTestMode(true);
+            box->button(QMessageBox::Yes)->click();
+        });
+        clickButton(dialog.get(), "pushButton");
+        QCOMPARE(ended.count(), 1);
+    } else if (cancel) {
         MsgBox::setNextAnswer(QMessageBox::Yes);
         if (stop == QLatin1String("Escape"))
             QTest::keyClick(dialog.get(), Qt::Key_Escape);

@@ -31,7 +31,9 @@ def parse():
     p.add_argument("--key")
     p.add_argument("--user", default="")
     p.add_argument("--password", default="")
-    p.add_argument("--refuse", action="append", default=[], help="recipient address to refuse")
+    p.add_argument("--refuse", action="append", default=[],
+                   help="recipient address to refuse; after '451:' its message is refused at its end instead, "
+                        "after 'drop:' its message is kept and the connection dropped unanswered")
     p.add_argument("--late-end", type=float, default=0,
                    help="seconds to wait, with the message kept, before answering the end of its data")
     p.add_argument("--late-rcpt", type=float, default=0, help="seconds to wait before answering RCPT")
@@ -66,6 +68,9 @@ class Handler:
         return "250 OK"
 
     async def handle_DATA(self, server, session, envelope):
+        to = envelope.rcpt_tos[0].lower()
+        if "451:" + to in self.refuse:
+            return "451 4.3.0 Temporary failure, try later"
         raw = envelope.original_content or envelope.content
         msg = email.message_from_bytes(raw, policy=email.policy.default)
         body = msg.get_body(preferencelist=("html", "plain"))
@@ -86,6 +91,9 @@ class Handler:
         with open(name + ".part", "w") as f:
             json.dump(record, f)
         os.replace(name + ".part", name)
+        if "drop:" + to in self.refuse:
+            server.transport.abort()
+            return "250 Message accepted"
         # A server that delivers first and confirms afterwards: the message is kept either way.
         if self.late_end:
             await asyncio.sleep(self.late_end)

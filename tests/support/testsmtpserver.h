@@ -26,6 +26,8 @@ public:
         Mode mode = Plain;
         QString user;
         QString password;
+        // Recipients refused; "451:" before one refuses its message at the end instead, "drop:" keeps
+        // its message and drops the connection unanswered.
         QStringList refuse;
         // Seconds before the end of a message is answered (the message is kept at once), and before
         // a recipient is.
