@@ -463,7 +463,7 @@ void TestEmail::unconfirmedMessageIsNotSentAgainUnasked_data()
     QTest::newRow("Escape while waiting") << 40.0 << "Escape" << stopped << QString();
     QTest::newRow("closed while waiting") << 40.0 << "close" << stopped << QString();
     QTest::newRow("confirmed while the question is open")
-        << 1.0 << "answered late" << QStringList{"1 of 1 e-mails were sent.\nNot tried: Desmond Achterberg"} << QString();
+        << 3.0 << "answered late" << QStringList{"1 of 1 e-mails were sent.\nNot tried: Desmond Achterberg"} << QString();
 }
 
 // A server that confirms a message late: the run waits for it longer than for any other reply (2 s
