@@ -3,12 +3,15 @@
 #include <QApplication>
 #include <QEvent>
 #include <QProgressDialog>
+#include <QWindow>
 
 namespace {
 // A run shorter than this shows no dialog: it would only flash.
 const int ShowAfterMs = 400;
 // The dialog and the screen under it are brought up to date this often while the run goes on.
 const int UpdateEveryMs = 100;
+// How long a dialog put up at once is waited for to come on screen before the work begins without it.
+const int MapWaitMs = 500;
 // Holds back the timer events of everything but the progress dialog. A timer whose event is held back
 // stays due and fires at its next turn after the run, so a window's single-shot step (a notice, a
 // question) waits instead of opening inside the run.
@@ -55,6 +58,7 @@ void RptRunProgress::begin(const QString &label, int total)
 {
     m_label = label;
     m_total = total;
+    m_labelChanged = true;
 }
 
 void RptRunProgress::beginRows(int total)
@@ -70,11 +74,21 @@ void RptRunProgress::beginPages(int total)
 void RptRunProgress::showNow()
 {
     if (!m_dialog)
-        create(false);
+        create(true);
     show(0);
     m_dialog->show();
     m_sinceShown.start();
-    QCoreApplication::processEvents();
+    m_labelChanged = false;
+    // What follows holds the thread until the database answers: the dialog is drawn before, once the
+    // display has put it on screen (a moment's round trip on X11).
+    QElapsedTimer mapping;
+    mapping.start();
+    do
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    while (m_dialog && !(m_dialog->windowHandle() && m_dialog->windowHandle()->isExposed())
+           && mapping.elapsed() < MapWaitMs);
+    if (m_dialog)
+        m_dialog->repaint();
 }
 
 void RptRunProgress::create(bool cancellable)
@@ -92,7 +106,7 @@ void RptRunProgress::create(bool cancellable)
     m_timersWait = new TimersWait(m_dialog);
 }
 
-bool RptRunProgress::step(int done)
+bool RptRunProgress::step(int done, bool now)
 {
     if (m_cancelled)
         return false;
@@ -102,12 +116,20 @@ bool RptRunProgress::step(int done)
         create(true);
         show(done);
         m_dialog->show();
-    } else if (m_sinceShown.elapsed() < UpdateEveryMs) {
+    } else if (!now && !m_labelChanged && m_sinceShown.elapsed() < UpdateEveryMs) {
         return true;
     } else {
+        // A click that waited while the work held the thread was aimed at the dialog as it stood: it
+        // goes in before a longer label widens the dialog and moves its Cancel.
+        QCoreApplication::processEvents();
+        if (!m_dialog || m_dialog->wasCanceled()) {
+            m_cancelled = true;
+            return false;
+        }
         show(done);
     }
     m_sinceShown.start();
+    m_labelChanged = false;
     QCoreApplication::processEvents();
     if (m_dialog && m_dialog->wasCanceled())
         m_cancelled = true;

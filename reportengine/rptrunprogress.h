@@ -28,15 +28,18 @@ public:
     RptRunProgress &operator=(const RptRunProgress &) = delete;
 
     // What is counted from here on: `label` names the count done as %1 and the `total` as %2; with
-    // no total (0) the dialog shows that work goes on without saying how far.
+    // no total (0) the dialog shows that work goes on without saying how far. On a dialog already up
+    // the new label shows at the first step.
     void begin(const QString &label, int total);
     void beginRows(int total);
     void beginPages(int total);
-    // Puts the dialog up at once and paints the screen, for work that cannot report its steps (a
-    // statement the database runs); such work cannot be cancelled either.
+    // Puts the dialog up at once, its Cancel with it, and paints it, for work that cannot report its
+    // steps (a statement the database runs): a Cancel pressed while that work holds the thread is seen
+    // at the first step after it.
     void showNow();
-    // One row or page more; false once the user has cancelled.
-    bool step(int done);
+    // One row or page more; false once the user has cancelled. `now` shows it and looks at Cancel
+    // however soon after the last step, so that a Cancel pressed at the very end of the work counts.
+    bool step(int done, bool now = false);
     bool cancelled() const { return m_cancelled; }
 
 private:
@@ -51,6 +54,7 @@ private:
     QString m_label;
     int m_total = 0;
     bool m_cancelled = false;
+    bool m_labelChanged = false;
     QElapsedTimer m_sinceStart;
     QElapsedTimer m_sinceShown;
 };

@@ -9,12 +9,14 @@
 #include "reports/choosegenericdialog.h"
 #include "reports/chooseownersdialog.h"
 #include "reports/daterangedialog.h"
+#include "reports/fetchall.h"
 #include "reports/reportsql.h"
 #include "reports/tibernereport.h"
 #include "reportengine/rptrunprogress.h"
 
 #include <QCoreApplication>
 #include <QScopedPointer>
+#include <QScopedValueRollback>
 #include <QSqlDatabase>
 #include <QSqlError>
 
@@ -117,12 +119,16 @@ bool vendor(XDataSource *dataSource, QWidget *parent, int &vendorId, QString &na
 bool loadRows(XDataSource *dataSource, QWidget *parent, const QString &sql)
 {
     // The rows of a report that is running (its preview open) are not swept away under it by a
-    // second report asked for meanwhile: the second one is refused.
+    // second report asked for meanwhile: the second one is refused, and so is one asked for while the
+    // rows of another are being selected.
+    static bool selecting = false;
     TiberneReport *reports = dataSource->reportGenerator();
-    if (RptEngine::runInProgress() || (reports && reports->isRunning()))
+    if (selecting || RptEngine::runInProgress() || (reports && reports->isRunning()))
         return false;
-    // The database runs the statement in one go: the dialog says that it does, and the windows the
-    // questions covered are painted again before it starts.
+    QScopedValueRollback<bool> selectingNow(selecting, true);
+    // The database runs the statement in one go, and nothing here can interrupt it: the dialog says that
+    // the rows are being selected, and a Cancel pressed meanwhile takes effect once the database answers.
+    // The rows are then read in with their count, and Cancel stops the reading at the next batch.
     RptRunProgress progress(parent, QCoreApplication::translate("MainWindow", "Reading the report"));
     progress.begin(QCoreApplication::translate("MainWindow", "Selecting the report's rows..."), 0);
     progress.showNow();
@@ -132,6 +138,15 @@ bool loadRows(XDataSource *dataSource, QWidget *parent, const QString &sql)
     model->setQuery(sql, QSqlDatabase::database());
     if (model->lastError().isValid())
         return false;
+    progress.begin(QCoreApplication::translate("MainWindow", "Selecting the report's rows... %1 read"), 0);
+    const int rows = fetchAllRows(model, [&progress](int soFar) { return progress.step(soFar); });
+    if (rows < 0 || !progress.step(rows, true)) {
+        // Cancelled before anything was shown or written: the rows read so far go, and the clerk, who
+        // asked for it, is told nothing.
+        model->clear();
+        RptEngine::giveBackFreedMemory();
+        return false;
+    }
     // Nothing reads a report's rows once its output is done; a large one would hold its memory
     // until the next report.
     if (reports)

@@ -29,7 +29,8 @@ bool tenant(XDataSource *dataSource, QWidget *parent, int &tenantId);
 bool apartment(XDataSource *dataSource, QWidget *parent, int &apartmentId, QString &building, QString &suite);
 bool vendor(XDataSource *dataSource, QWidget *parent, int &vendorId, QString &name, QString &type);
 
-// Loads the report's rows into the hub's report query model. A statement the database refuses is
+// Loads every row of the report into the hub's report query model, the count shown as they come, and
+// false when the user cancelled. A statement the database refuses is
 // shown to the user with the database's text, and false is returned: no empty report is printed.
 // While a report runs, its rows stay as they are and false is returned. The rows go once the report
 // printed from them is over.

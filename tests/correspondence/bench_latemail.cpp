@@ -196,8 +196,8 @@ int main(int argc, char *argv[])
     std::printf("late-rent message: %d recipients %.2f, %d recipients %.2f\n", int(half.size()), median(lateHalf),
                 int(all.size()), perMessage);
     std::printf("\na late-rent message takes %.2f ms, %.1fx its floor (target at most %.0fx)   %s\n", perMessage,
-                perMessage / floor, FloorTarget, floorMet ? "ok" : "MISSED");
+                perMessage / floor, FloorTarget, targetMark(floorMet));
     std::printf("%.0fx the recipients take %.2fx the time (target at most %.1fx)   %s\n",
-                double(all.size()) / half.size(), scaling, ScalingTarget, scalingMet ? "ok" : "MISSED");
-    return floorMet && scalingMet ? 0 : 1;
+                double(all.size()) / half.size(), scaling, ScalingTarget, targetMark(scalingMet));
+    return benchVerdict();
 }

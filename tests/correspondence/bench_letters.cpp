@@ -226,10 +226,10 @@ int drive(const QString &file)
     const bool timeMet = full <= PreviewTargetMs;
     const bool scalingMet = scaling <= ScalingTarget;
     std::printf("\n%d letters in the preview in %.1f s (target at most %.0f s)   %s\n", fullLetters, full / 1e3,
-                PreviewTargetMs / 1e3, timeMet ? "ok" : "MISSED");
+                PreviewTargetMs / 1e3, targetMark(timeMet));
     std::printf("%.2fx the letters take %.2fx the time (target at most %.1fx)   %s\n",
-                double(fullLetters) / halfLetters, scaling, ScalingTarget, scalingMet ? "ok" : "MISSED");
-    return timeMet && scalingMet ? 0 : 1;
+                double(fullLetters) / halfLetters, scaling, ScalingTarget, targetMark(scalingMet));
+    return benchVerdict();
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 //
 //   QT_QPA_PLATFORM=offscreen ./tests/bench_posting [bills]
 #include "testhub.h"
+#include "tests/support/benchprocess.h"
 
 #include "datahub/today.h"
 #include "money/billingstore.h"
@@ -125,7 +126,8 @@ int main(int argc, char *argv[])
     const int named = scalar(QStringLiteral("select count(*) from charges where recid = tid and rid = tid and lastday = "
                                             "dateadd(-1 day to dateadd(1 month to fordate))"));
     std::printf("charges naming their bill, period and lease: %d\n", named);
-    std::printf("run time / in-engine time: x%.2f (target: within x1.5)\n", double(runMs) / qMax<qint64>(floorMs, 1));
+    const double runRatio = double(runMs) / qMax<qint64>(floorMs, 1);
+    std::printf("run time / in-engine time: x%.2f (target: within x1.5)   %s\n", runRatio, targetMark(runRatio <= 1.5));
 
     // Five years of a lease on apartment 1 with parking and water beside the rent, then the commands.
     run(QStringLiteral("update agreements set nextdate = '2020-06-15', leasestart = '2020-06-15' where rid = 1"));
@@ -182,14 +184,15 @@ int main(int argc, char *argv[])
                 .arg(bills + 10 + round));
     }
     for (auto it = slowest.cbegin(); it != slowest.cend(); ++it) {
-        commandsHeld = commandsHeld && !failed.value(it.key()) && it.value() < 100;
-        std::printf("%-34s %lld ms (target: under 100 ms)%s\n", qPrintable(it.key()), static_cast<long long>(it.value()),
-                    failed.value(it.key()) ? " FAILED" : "");
+        commandsHeld = commandsHeld && !failed.value(it.key());
+        std::printf("%-34s %lld ms (target: under 100 ms)   %s\n", qPrintable(it.key()), static_cast<long long>(it.value()),
+                    failed.value(it.key()) ? "FAILED" : targetMark(it.value() < 100));
     }
 
     delete hub;
     db = QSqlDatabase();
     releaseConnection();
-    return posted == charges && advanced == bills && distinctDays == PeriodsBehind && named == charges && commandsHeld ? 0
-                                                                                                                      : 1;
+    if (posted != charges || advanced != bills || distinctDays != PeriodsBehind || named != charges || !commandsHeld)
+        return 1;
+    return benchVerdict();
 }

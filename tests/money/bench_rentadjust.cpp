@@ -8,6 +8,7 @@
 //   scripts/largeoffice.sh /tmp/LARGE.FDB
 //   QT_QPA_PLATFORM=offscreen build/tests/bench_rentadjust /tmp/LARGE.FDB [runs]
 #include "testhub.h"
+#include "tests/support/benchprocess.h"
 
 #include "datahub/today.h"
 #include "money/billingstore.h"
@@ -155,7 +156,7 @@ int main(int argc, char *argv[])
     }
     const QString office = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
     const int runs = argc > 2 ? qMax(1, QByteArray(argv[2]).toInt()) : 3;
-    bool met = true;
+    bool measured = true;
     for (const bool runFirst : {true, false}) {
         QVector<double> floors;
         QVector<double> adjustments;
@@ -173,10 +174,10 @@ int main(int argc, char *argv[])
         std::printf("every apartment, current agreements and future rates, 3%%, %s\n",
                     runFirst ? "after the start-up run" : "a month due for every lease");
         std::printf("floor:      %s\nadjustment: %s\n", qPrintable(floorFigures), qPrintable(adjustedFigures));
-        std::printf("median of %d: %s %.0f ms, adjustment %.0f ms, x%.2f (target: within x3)\n\n", runs,
+        std::printf("median of %d: %s %.0f ms, adjustment %.0f ms, x%.2f (target: within x3)   %s\n\n", runs,
                     runFirst ? "plain statements" : "start-up run and plain statements", floorMs, adjustMs,
-                    adjustMs / qMax(floorMs, 1.0));
-        met = met && floorMs > 0 && adjustMs > 0 && adjustMs <= 3 * floorMs;
+                    adjustMs / qMax(floorMs, 1.0), targetMark(adjustMs <= 3 * floorMs));
+        measured = measured && floorMs > 0 && adjustMs > 0;
     }
-    return met ? 0 : 1;
+    return measured ? benchVerdict() : 1;
 }

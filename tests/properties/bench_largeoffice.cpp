@@ -41,6 +41,7 @@
 #include "properties/ownersform.h"
 #include "shell/mainwindow.h"
 #include "tenants/tenantsform.h"
+#include "benchprocess.h"
 #include "olderfile.h"
 
 #include <QApplication>
@@ -92,8 +93,6 @@ const double CashbookRowsFactor = 2;
 const double NoTarget = std::numeric_limits<double>::infinity();
 const double MemoryTargetMb = 150;
 const QSize ListWindowSize(1280, 800);
-
-bool allMet = true;
 
 double elapsedMs(const std::function<void()> &step)
 {
@@ -155,13 +154,11 @@ double floorMs(const QStringList &statements, int rows = Screenful)
 // A figure against its target and, when `factor` is given, against `factor` times its floor.
 void report(const char *what, double ms, double floor, double target = StepTargetMs, double factor = FloorFactor)
 {
-    const bool met = ms < target && (factor <= 0 || ms <= factor * floor);
-    allMet = allMet && met;
+    const char *mark = targetMark(ms < target && (factor <= 0 || ms <= factor * floor));
     if (floor > 0)
-        std::printf("%-46s %9.1f ms   floor %8.1f ms   x%-6.1f %s\n", what, ms, floor, ms / floor,
-                    met ? "ok" : "MISSED");
+        std::printf("%-46s %9.1f ms   floor %8.1f ms   x%-6.1f %s\n", what, ms, floor, ms / floor, mark);
     else
-        std::printf("%-46s %9.1f ms   %35s\n", what, ms, met ? "ok" : "MISSED");
+        std::printf("%-46s %9.1f ms   %35s\n", what, ms, mark);
     std::fflush(stdout);
 }
 
@@ -169,8 +166,7 @@ void report(const char *what, double ms, double floor, double target = StepTarge
 void reportSearch(const char *what, double ms, double floor, int keys)
 {
     const bool met = ms <= TypingFactor * floor || ms < StepTargetMs * keys;
-    allMet = allMet && met;
-    std::printf("%-46s %9.1f ms   floor %8.1f ms   x%-6.1f %s\n", what, ms, floor, ms / floor, met ? "ok" : "MISSED");
+    std::printf("%-46s %9.1f ms   floor %8.1f ms   x%-6.1f %s\n", what, ms, floor, ms / floor, targetMark(met));
     std::fflush(stdout);
 }
 
@@ -940,8 +936,7 @@ int main(int argc, char *argv[])
         return runOpening(file, QString::fromLatin1(argv[3]));
     if (argc == 3 && qstrcmp(argv[2], "--openings") == 0) {
         reportOpenings(file);
-        std::printf("\n%s\n", allMet ? "every target met" : "some targets missed");
-        return 0;
+        return benchVerdict();
     }
     if (argc == 4)
         return runChild(file, QString::fromLatin1(argv[2]), QString::fromLatin1(argv[3]));
@@ -1147,11 +1142,9 @@ int main(int argc, char *argv[])
     }
 
     const double memory = residentMb();
-    const bool memoryMet = memory < MemoryTargetMb;
-    allMet = allMet && memoryMet;
     std::printf("%-46s %9.0f MB   before log-in %4.0f MB %14s\n", "memory: hub and the six windows", memory,
-                baseMemory, memoryMet ? "ok" : "MISSED");
-    std::printf("\n%s\n", allMet ? "every target met" : "some targets missed");
+                baseMemory, targetMark(memory < MemoryTargetMb));
+    const int verdict = benchVerdict();
 
     delete cashbook;
     delete tenants;
@@ -1161,6 +1154,5 @@ int main(int argc, char *argv[])
     delete owners;
     hub->closeDatabase();
     delete hub;
-    // A figure a few milliseconds past its target is read in the report; the run itself went through.
-    return 0;
+    return verdict;
 }

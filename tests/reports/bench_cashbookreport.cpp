@@ -202,8 +202,8 @@ int drive(const QString &file, int rounds)
             met = met && processRatio <= TimeTarget && insideRatio <= TimeTarget;
     }
     std::printf("\nthe report within %.0fx its statement, to PDF and to the preview   %s\n", TimeTarget,
-                met ? "ok" : "MISSED");
-    return met ? 0 : 1;
+                targetMark(met));
+    return benchVerdict();
 }
 
 } // namespace

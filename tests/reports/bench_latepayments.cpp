@@ -304,17 +304,17 @@ int drive(const QString &large)
     const bool memoryMet = memory <= MemoryTarget;
     std::printf("\n%.1fx the rows: the report takes %.1fx the time, %.1fx the processor time (target at most %.0fx)"
                 "   %s\n",
-                rowsScale, scaling, report[1].cpuMs / report[0].cpuMs, ScalingTarget, scalingMet ? "ok" : "MISSED");
+                rowsScale, scaling, report[1].cpuMs / report[0].cpuMs, ScalingTarget, targetMark(scalingMet));
     std::printf("at %d rows: the report takes %.1fx the raw query's time, %.1fx its processor time (target at most "
                 "%.0fx)   %s\n",
-                report[1].rows, time, report[1].cpuMs / raw[1].cpuMs, TimeTarget, timeMet ? "ok" : "MISSED");
+                report[1].rows, time, report[1].cpuMs / raw[1].cpuMs, TimeTarget, targetMark(timeMet));
     std::printf("at %d rows: the report peaks at %.1fx the raw query's memory (target at most %.0fx)   %s\n",
-                report[1].rows, memory, MemoryTarget, memoryMet ? "ok" : "MISSED");
+                report[1].rows, memory, MemoryTarget, targetMark(memoryMet));
     const bool givenBackMet = after <= GivenBackTarget * shown;
     std::printf("after the preview closed the process is %.2fx its size before the report, having run the statement "
                 "and shown a short report (target at most %.1fx)   %s\n",
-                after / shown, GivenBackTarget, givenBackMet ? "ok" : "MISSED");
-    return scalingMet && timeMet && memoryMet && givenBackMet ? 0 : 1;
+                after / shown, GivenBackTarget, targetMark(givenBackMet));
+    return benchVerdict();
 }
 
 } // namespace

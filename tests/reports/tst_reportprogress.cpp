@@ -33,7 +33,8 @@ QVariant scalar(const QString &sql)
     return query.next() ? query.value(0) : QVariant();
 }
 
-// Watches the progress dialogs while a report runs. Once the one with `title` shows a count above 0, it
+// Watches the progress dialogs while a report runs. Once the one with `title` shows a count above 0 (on
+// its bar, or in the label of a bar that only shows work going on), it
 // asks for the Late Payment List twice, as the clerk would (Ctrl+L on the main window, then the menu's
 // action), notes what those did to the running report's rows, and presses Cancel. The program's timers
 // wait while a report runs, so the watcher follows the dialogs' own events: their showing, and then the
@@ -74,7 +75,9 @@ protected:
             return false;
         lastLabel = label;
         labels << label;
-        if (!cancelled && shown->windowTitle() == title && shown->value() > 0) {
+        const bool counts = shown->maximum() > 0 ? shown->value() > 0
+                                                 : label.contains(QRegularExpression(QStringLiteral("[1-9]")));
+        if (!cancelled && shown->windowTitle() == title && counts) {
             cancelled = true;
             QPointer<QProgressDialog> counting = shown;
             QMetaObject::invokeMethod(
@@ -159,7 +162,8 @@ void TestReportProgress::cleanupTestCase()
 // The save from the preview is cancelled while it runs: the file that stood under its name is untouched
 // and no part of the report lies beside it; the Late Payment List asked for meanwhile, by key and by menu,
 // opens no second report and leaves the running one's rows alone. Then the preview's own run is cancelled,
-// which closes it; and the report run once more from the start prints whole.
+// which closes it; then its rows' selection is cancelled while they are counted, which shows nothing and
+// lets them go; and the report run once more from the start prints whole.
 void TestReportProgress::longReportShowsProgressAndCancelLeavesNothing()
 {
     const int late = scalar(QStringLiteral("select count(*) from charges where amt > 0")).toInt();
@@ -210,6 +214,21 @@ void TestReportProgress::longReportShowsProgressAndCancelLeavesNothing()
         QVERIFY2(watcher.cancelled, qPrintable(watcher.labels.join(QLatin1Char('\n'))));
         QVERIFY(!qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget()));
         QVERIFY(!window->dataSource()->reportGenerator()->isRunning());
+    }
+
+    {
+        ProgressWatcher watcher(window.get(), QStringLiteral("Reading the report"));
+        command->trigger();
+        const QRegularExpression counted(
+            QStringLiteral("^Reading the report\\|Selecting the report's rows\\.\\.\\. [1-9]\\d* read$"));
+        QVERIFY2(watcher.cancelled && !watcher.labels.filter(counted).isEmpty(),
+                 qPrintable(watcher.labels.join(QLatin1Char('\n'))));
+        QCOMPARE(watcher.rowsAfter, watcher.rowsBefore);
+        QCOMPARE(watcher.rowsReset, 0);
+        QVERIFY(watcher.previews.isEmpty());
+        QCOMPARE(window->dataSource()->reportQueryModel()->rowCount(), 0);
+        QVERIFY(!QApplication::overrideCursor());
+        QVERIFY2(MsgBox::shownTexts().isEmpty(), qPrintable(MsgBox::shownTexts().join(QLatin1Char('|'))));
     }
 
     QVERIFY(QFile::remove(pdf));

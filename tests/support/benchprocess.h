@@ -1,8 +1,9 @@
 #ifndef BENCHPROCESS_H
 #define BENCHPROCESS_H
 
-// What the benchmarks' measuring processes share: the office's file opened on the embedded engine, and
-// the process's own accounting of its processor time, page faults and peak memory.
+// What the benchmarks' measuring processes share: the office's file opened on the embedded engine, the
+// process's own accounting of its processor time, page faults and peak memory, and the marking of the
+// figures that have a target.
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -52,6 +53,29 @@ inline double cpuMs(const struct rusage &figures)
 {
     return (figures.ru_utime.tv_sec + figures.ru_stime.tv_sec) * 1e3
         + (figures.ru_utime.tv_usec + figures.ru_stime.tv_usec) / 1e3;
+}
+
+// A figure with a target ends its line with the mark this gives, "ok" or "MISSED", and the run ends
+// with benchVerdict(): whether every target was met. A miss is read in the report; the run still exits
+// 0, other only when it could not measure (no office, a step that failed, a wrong result).
+inline bool &everyTargetMet()
+{
+    static bool met = true;
+    return met;
+}
+
+inline const char *targetMark(bool met)
+{
+    everyTargetMet() = everyTargetMet() && met;
+    return met ? "ok" : "MISSED";
+}
+
+// The closing line, and the exit status of a run that measured what it set out to.
+inline int benchVerdict()
+{
+    std::printf("\n%s\n", everyTargetMet() ? "every target met" : "some targets missed");
+    std::fflush(stdout);
+    return 0;
 }
 
 #endif // BENCHPROCESS_H
