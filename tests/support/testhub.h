@@ -9,6 +9,8 @@
 #include "testdatabase.h"
 
 #include "datahub/msgbox.h"
+#include "datahub/shortdate.h"
+#include "datahub/today.h"
 #include "datahub/xdatasource.h"
 
 #include <QAbstractItemModel>
@@ -120,6 +122,16 @@ inline void waitForSearch(QObject *window)
 {
     for (QTimer *timer : window->findChildren<QTimer *>(QStringLiteral("searchTimer")))
         QTRY_VERIFY(!timer->isActive());
+}
+
+// The texts shown, the example a date refusal gives (today, in the desktop's form) written "<today>":
+// rows name the words the same on any day and in any locale.
+inline QStringList shownWithToday()
+{
+    QStringList texts = MsgBox::shownTexts();
+    for (QString &text : texts)
+        text.replace(ShortDate::withExample(QString()), QStringLiteral(" Type the date as <today>."));
+    return texts;
 }
 
 // Calls `step` once the next modal dialog of type T is up.
