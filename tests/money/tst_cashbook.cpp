@@ -512,9 +512,15 @@ void TestCashbook::search()
     QFETCH(int, field);
     QFETCH(QString, criteria);
     QFETCH(QList<int>, found);
+    // A search over a large office may read for seconds: it runs under the wait cursor.
+    Qt::CursorShape cursor = Qt::ArrowCursor;
+    connect(list, &QSqlDoubleQueryModel::queryChanged, form,
+            [&cursor] { cursor = QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : cursor; });
     child<QComboBox>(form, "comboBox")->setCurrentIndex(field);
     QTest::keyClicks(child<QLineEdit>(form, "lineEdit"), criteria);
     waitForSearch(form);
+    QCOMPARE(cursor, Qt::WaitCursor);
+    QVERIFY(!QApplication::overrideCursor());
     QList<int> keys = listedKeys();
     if (found.isEmpty()) {
         // Every entry of the category, and only those.
