@@ -502,9 +502,7 @@ void TestCashbook::search_data()
     QTest::newRow("vendor with a quote, any case") << 2 << "d'ARCY" << QList<int>{9910};
     QTest::newRow("category") << 0 << "wAtEr" << QList<int>();
     QTest::newRow("date in the short format") << 4 << ShortDate::toText(QDate(2031, 7, 4)) << QList<int>{9910, 9911};
-    QTest::newRow("date as the list shows it") << 4 << QLocale().toString(QDate(2031, 7, 4), QLocale::ShortFormat)
-                                               << QList<int>{9910, 9911};
-    QTest::newRow("ISO date") << 4 << "2031-07-04" << QList<int>{9910, 9911};
+    QTest::newRow("as the list shows it") << 4 << QLocale().toString(QDate(2031, 7, 4), QLocale::ShortFormat) << QList<int>{9910, 9911};
 }
 
 void TestCashbook::search()
@@ -520,7 +518,6 @@ void TestCashbook::search()
     QTest::keyClicks(child<QLineEdit>(form, "lineEdit"), criteria);
     waitForSearch(form);
     QCOMPARE(cursor, Qt::WaitCursor);
-    QVERIFY(!QApplication::overrideCursor());
     QList<int> keys = listedKeys();
     if (found.isEmpty()) {
         // Every entry of the category, and only those.

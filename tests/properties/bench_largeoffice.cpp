@@ -20,9 +20,9 @@
 //
 // Targets: log-in under 300 ms; every window's first open under 100 ms, and the cashbook's rows
 // shown within 2x their raw statement, the totals too within 100 ms; four letters typed within 2x
-// the final statement (a cashbook search by suite or date: or within 100 ms a key; one by a text few
-// entries hold: within its statement and 60 ms); every other window step under 100 ms and within 3x
-// its statement; resident memory after log-in and the windows under 150 MB.
+// the final statement (a cashbook search by suite or date: or within 100 ms a key); every
+// other window step under 100 ms and within 3x its statement; resident memory after log-in and the
+// windows under 150 MB.
 #include "datahub/fileupgrade.h"
 #include "datahub/logindialog.h"
 #include "datahub/msgbox.h"
@@ -89,8 +89,7 @@ const double StepTargetMs = 100;
 const double FloorFactor = 3;
 const double TypingFactor = 2;
 const double CashbookRowsFactor = 2;
-// What typing a search may cost beyond its statement: the keys echoed and the few rows painted.
-const double SearchMarginMs = 60;
+const double SearchMarginMs = 60; // a cashbook search of few entries: its statement and the keys echoed
 const double NoTarget = std::numeric_limits<double>::infinity();
 const double MemoryTargetMb = 150;
 const QSize ListWindowSize(1280, 800);
@@ -1129,10 +1128,8 @@ int main(int argc, char *argv[])
                TypingFactor);
         report("cashbook: empty the search", emptiedMs(edit, QStringLiteral("s-00")),
                floorMs({CashbookList.arg(QString())}));
-        // Text that one apartment's entries hold: the statement reads the whole cashbook for them, and
-        // the window costs no more than the statement itself and the keys.
-        const double fewFloor = floorMs({CashbookList.arg(
-            QStringLiteral("where LOWER(c.description) like LOWER('%00123%') ESCAPE '\\'"))});
+        // Text that one apartment's entries hold, which the statement reads the whole cashbook for.
+        const double fewFloor = floorMs({CashbookList.arg(QStringLiteral("where lower(c.description) like '%00123%'"))});
         report("cashbook: type \"00123\" (description, few)", typingMs(edit, QStringLiteral("00123")), fewFloor,
                fewFloor + SearchMarginMs, 0);
         // A date is typed whole; the list follows once it reads as one. A day of 2,001 entries: the

@@ -124,14 +124,11 @@ inline void waitForSearch(QObject *window)
         QTRY_VERIFY(!timer->isActive());
 }
 
-// The texts shown, the example a date refusal gives (today, in the desktop's form) written "<today>":
-// rows name the words the same on any day and in any locale.
+// The texts shown, today's date (a date refusal's example) written "<today>": the same on any day.
 inline QStringList shownWithToday()
 {
     QStringList texts = MsgBox::shownTexts();
-    for (QString &text : texts)
-        text.replace(ShortDate::withExample(QString()), QStringLiteral(" Type the date as <today>."));
-    return texts;
+    return texts.replaceInStrings(ShortDate::toText(Today::date()), QStringLiteral("<today>"));
 }
 
 // Calls `step` once the next modal dialog of type T is up.

@@ -170,7 +170,7 @@ void TestReminders::reminderDateRules()
     QCOMPARE(driver.stayedOpen, stored ? 0 : 1);
     if (!stored) {
         QCOMPARE(shownWithToday(), QStringList(title.trimmed().isEmpty() ? "The title field cannot be blank"
-                                                                           : dateMessage));
+                                                                              : dateMessage));
         QCOMPARE(t->count("reminders"), 2);
         QCOMPARE(t->hub->remindersModel()->rowCount(), 2);
         return;
