@@ -1,6 +1,7 @@
 #include "datahub/listformbase.h"
 
 #include "datahub/listitemdelegate.h"
+#include "datahub/longwork.h"
 #include "datahub/msgbox.h"
 #include "datahub/permission.h"
 #include "datahub/rownumberheader.h"
@@ -99,17 +100,25 @@ QTimer *ListFormBase::followTyping(QLineEdit *criteria, const std::function<void
             timer->start();
             return;
         }
-        search();
+        searchShown(search);
     });
     QObject::connect(criteria, &QLineEdit::textChanged, timer, qOverload<>(&QTimer::start));
     const auto now = [timer, search] {
         timer->stop();
-        search();
+        searchShown(search);
     };
     QObject::connect(criteria, &QLineEdit::returnPressed, criteria, now);
     if (searchButton)
         QObject::connect(searchButton, &QAbstractButton::clicked, criteria, now);
     return timer;
+}
+
+void ListFormBase::searchShown(const std::function<void()> &search)
+{
+    // A text that few rows hold makes the engine read a large office's whole table: seconds in which
+    // the window can neither answer nor paint, so the wait cursor says that it works.
+    LongWork wait;
+    search();
 }
 
 QString ListFormBase::submitFailure()

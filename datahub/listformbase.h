@@ -138,6 +138,8 @@ protected:
     virtual bool canEditRow(int row);
 
 private:
+    // Runs `search` under the wait cursor: every search that follows the typing runs here.
+    static void searchShown(const std::function<void()> &search);
     QVariant keyOfRow(int row) const;
     // The row that shows the record a command was started on: `row` while it still does, else where
     // the list shows it after being read again; -1 when the list no longer holds it.

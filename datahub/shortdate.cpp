@@ -1,27 +1,107 @@
 #include "datahub/shortdate.h"
 
+#include "datahub/today.h"
+
 #include <QDateEdit>
 #include <QLocale>
+#include <QRegularExpression>
+
+namespace {
+// How many of the hundred years a two-digit year may stand for lie before today's year: birthdays and
+// old purchases lie far back, leases and reminders only a little ahead.
+const int YearsBack = 80;
+
+// `base` with its year as `year` and, when `freeZeros`, its day and month numbers free of leading
+// zeros ("d", "M": the parser then takes "1" and "01" alike). Names of days and months, and quoted
+// text, stay.
+QString rewritten(const QString &base, const QString &year, bool freeZeros)
+{
+    QString result;
+    bool quoted = false;
+    for (int i = 0; i < base.size();) {
+        const QChar c = base.at(i);
+        if (c == QLatin1Char('\'') || quoted) {
+            quoted = quoted != (c == QLatin1Char('\''));
+            result += c;
+            ++i;
+            continue;
+        }
+        int run = 1;
+        while (i + run < base.size() && base.at(i + run) == c)
+            ++run;
+        i += run;
+        if (c == QLatin1Char('y'))
+            result += year;
+        else if (freeZeros && (c == QLatin1Char('d') || c == QLatin1Char('M')) && run == 2)
+            result += c;
+        else
+            result += QString(run, c);
+    }
+    return result;
+}
+
+int windowed(int twoDigits)
+{
+    const int first = Today::date().year() - YearsBack;
+    return first + ((twoDigits - first) % 100 + 100) % 100;
+}
+
+// A date of the numbers-only form `format` (its fields d, M and y): read by hand, so that a two-digit
+// year is placed before the calendar is asked (the parser would take 29.2.00 as a day of 1900).
+QDate fromNumbers(const QString &text, const QString &format)
+{
+    QString pattern;
+    QList<QChar> order;
+    for (int i = 0; i < format.size(); ++i) {
+        const QChar c = format.at(i);
+        if (c == QLatin1Char('d') || c == QLatin1Char('M') || c == QLatin1Char('y')) {
+            while (i + 1 < format.size() && format.at(i + 1) == c)
+                ++i;
+            pattern += c == QLatin1Char('y') ? QStringLiteral("(\\d{4}|\\d{2})") : QStringLiteral("(\\d{1,2})");
+            order << c;
+        } else if (c.isSpace()) {
+            pattern += QStringLiteral("\\s*");
+        } else {
+            pattern += QRegularExpression::escape(QString(c));
+        }
+    }
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("^%1$").arg(pattern)).match(text);
+    if (!match.hasMatch() || order.size() != 3)
+        return QDate();
+    int day = 0, month = 0, year = 0;
+    for (int field = 0; field < 3; ++field) {
+        const QString digits = match.captured(field + 1);
+        if (order.at(field) == QLatin1Char('d'))
+            day = digits.toInt();
+        else if (order.at(field) == QLatin1Char('M'))
+            month = digits.toInt();
+        else
+            year = digits.size() == 2 ? windowed(digits.toInt()) : digits.toInt();
+    }
+    return QDate(year, month, day);
+}
+
+// A date of `base` (the desktop's short or long form), its year written in full or in two digits.
+QDate fromForm(const QString &text, const QString &base)
+{
+    const QString full = rewritten(base, QStringLiteral("yyyy"), true);
+    if (!full.contains(QRegularExpression(QStringLiteral("ddd|MMM|'"))))
+        return fromNumbers(text, full);
+    const QLocale locale;
+    const QDate date = locale.toDate(text, full);
+    if (date.isValid())
+        return date;
+    const QDate shortYear = locale.toDate(text, rewritten(base, QStringLiteral("yy"), true));
+    if (!shortYear.isValid())
+        return QDate();
+    return QDate(windowed(shortYear.year() % 100), shortYear.month(), shortYear.day());
+}
+}
 
 QString ShortDate::format()
 {
-    const QString base = QLocale().dateFormat(QLocale::ShortFormat);
-    QString result;
-    bool quoted = false;
-    for (int i = 0; i < base.size(); ++i) {
-        const QChar c = base.at(i);
-        if (c == QLatin1Char('\'')) {
-            quoted = !quoted;
-            result += c;
-        } else if (!quoted && c == QLatin1Char('y')) {
-            while (i + 1 < base.size() && base.at(i + 1) == QLatin1Char('y'))
-                ++i;
-            result += QLatin1String("yyyy");
-        } else {
-            result += c;
-        }
-    }
-    return result;
+    return rewritten(QLocale().dateFormat(QLocale::ShortFormat), QStringLiteral("yyyy"), false);
 }
 
 QString ShortDate::toText(const QDate &date)
@@ -34,14 +114,25 @@ QString ShortDate::toText(const QDate &date)
 QDate ShortDate::fromText(const QString &text)
 {
     const QString trimmed = text.trimmed();
-    const QDate date = QLocale().toDate(trimmed, format());
-    if (!date.isValid())
+    if (trimmed.isEmpty())
         return QDate();
-    // The parser takes "25" for the year 25 rather than refusing it; no office date lies before the
-    // year 1000, so a short year is refused here and the user is asked for the whole year.
-    if (date.year() < 1000)
+    const QRegularExpressionMatch iso =
+        QRegularExpression(QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})$")).match(trimmed);
+    if (iso.hasMatch())
+        return QDate(iso.captured(1).toInt(), iso.captured(2).toInt(), iso.captured(3).toInt());
+    const QLocale locale;
+    QDate date = fromForm(trimmed, locale.dateFormat(QLocale::ShortFormat));
+    if (!date.isValid())
+        date = fromForm(trimmed, locale.dateFormat(QLocale::LongFormat));
+    // No office date lies before the year 1000: a year the parser took from fewer digits is refused.
+    if (!date.isValid() || date.year() < 1000)
         return QDate();
     return date;
+}
+
+QString ShortDate::withExample(const QString &refusal)
+{
+    return tr("%1 Type the date as %2.").arg(refusal, toText(Today::date()));
 }
 
 void ShortDate::apply(QDateEdit *edit)

@@ -62,7 +62,7 @@ void AddChargeDialog::accept()
         return;
     const QDate billed = ShortDate::fromText(ui->fordate->text());
     if (!billed.isValid()) {
-        MsgBox::information(this, tr("The date you have enetered is not valid!"));
+        MsgBox::information(this, ShortDate::withExample(tr("The date you have enetered is not valid!")));
         return;
     }
     // A charge must belong to one of the tenant's apartments; a tenant who holds none has nothing

@@ -194,7 +194,7 @@ void CashbookDialog::accept()
         return;
     const QDate date = ShortDate::fromText(dateText);
     if (!date.isValid()) {
-        MsgBox::information(this, tr("The date you have enetered isn't valid!"));
+        MsgBox::information(this, ShortDate::withExample(tr("The date you have enetered isn't valid!")));
         return;
     }
     if (!ui->amount->check())

@@ -11,7 +11,9 @@
 #include "money/moneyfield.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDebug>
+#include <QLineEdit>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringListModel>
@@ -36,6 +38,8 @@ const QString ByApartment = QStringLiteral(
 // Up to one apartment in this many matching, reading by apartment is the quicker; beyond it the
 // entries in date order hold a match often enough that the first screenful comes at once.
 const int FewApartments = 20;
+// How long the typing rests on a date that cannot be read before the clerk is told so.
+const int DateHintDelayMs = 1000;
 }
 
 CashbookForm::CashbookForm(XDataSource *dataSource, QWidget *parent)
@@ -69,6 +73,15 @@ CashbookForm::CashbookForm(XDataSource *dataSource, QWidget *parent)
     ListFormBase::setSearchFields(ui->comboBox, fieldModel,
                                   {tr("Category"), tr("Description"), tr("Vendor"), tr("Suite/Apt #"), tr("Date")});
     searchTimer = ListFormBase::followTyping(ui->lineEdit, [this] { search(); });
+    // A date that cannot be read is told once the clerk has stopped typing, not at each key of one
+    // typed slowly; any change takes the words away.
+    dateHint = new QTimer(this);
+    dateHint->setObjectName(QStringLiteral("dateHintTimer"));
+    dateHint->setSingleShot(true);
+    dateHint->setInterval(DateHintDelayMs);
+    connect(dateHint, &QTimer::timeout, ui->dateNotRead, &QWidget::show);
+    connect(ui->lineEdit, &QLineEdit::textChanged, this, &CashbookForm::forgetDateHint);
+    connect(ui->comboBox, qOverload<int>(&QComboBox::currentIndexChanged), this, &CashbookForm::forgetDateHint);
     ui->tableView->setFocus();
     updateTotals();
 }
@@ -129,8 +142,13 @@ void CashbookForm::search()
     QString statement;
     if (field == DateField) {
         const QDate date = ShortDate::fromText(text);
-        if (!date.isValid())
+        if (!date.isValid()) {
+            // The list stays as it is, and says why: a date typed in another form is not taken for a
+            // day without entries.
+            ui->dateNotRead->setText(ShortDate::withExample(tr("\"%1\" cannot be read as a date.").arg(text)));
+            dateHint->start();
             return;
+        }
         // Compared as a date, the day's entries come straight from the date index.
         statement = QStringLiteral("%3 where %1 = '%2' order by c.tdate desc")
                         .arg(column, XDataSource::toSqlDate(date), baseStatement);
@@ -160,9 +178,16 @@ QString CashbookForm::suiteStatement(const QString &text) const
     return (few ? ByApartment : baseStatement) + QStringLiteral(" where ") + suite + Newest;
 }
 
+void CashbookForm::forgetDateHint()
+{
+    dateHint->stop();
+    ui->dateNotRead->hide();
+}
+
 void CashbookForm::on_pushButton_7_clicked()
 {
     searchTimer->stop();
+    forgetDateHint();
     setListStatement(baseStatement + Newest);
 }
 

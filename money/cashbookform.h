@@ -33,6 +33,7 @@ private slots:
     void on_pushButton_7_clicked();
     void on_tableView_doubleClicked(const QModelIndex &index);
     void queryChanged();
+    void forgetDateHint();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -52,6 +53,7 @@ private:
     QStringListModel *fieldModel;
     QString baseStatement;
     QTimer *searchTimer;
+    QTimer *dateHint;
     // While the page sets its own statement: the list changes, the totals do not.
     bool settingStatement = false;
 };

@@ -49,7 +49,7 @@ void DepositsDialog::accept()
 {
     const QDate paid = ShortDate::fromText(ui->lineEdit->text());
     if (!paid.isValid()) {
-        MsgBox::information(this, tr("Enter a valid payment date!"));
+        MsgBox::information(this, ShortDate::withExample(tr("Enter a valid payment date!")));
         return;
     }
     if (!ui->lineEdit_2->check(tr("Enter a valid payment amount!")))

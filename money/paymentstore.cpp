@@ -1,5 +1,6 @@
 #include "money/paymentstore.h"
 
+#include "datahub/shortdate.h"
 #include "datahub/textfold.h"
 
 #include <QMap>
@@ -24,7 +25,7 @@ MoneyCommand::Result PaymentStore::store(const Payment &payment)
     if (!MC::sameCents(total, applied))
         return MC::refused(tr("The amount you are paying must be equal to total payments applied!"));
     if (!payment.paidOn.isValid())
-        return MC::refused(tr("Enter a valid date into the 'Date Paid' field!"));
+        return MC::refused(ShortDate::withExample(tr("Enter a valid date into the 'Date Paid' field!")));
 
     const MC::Messages messages{tr("Error storing payment information. Unable to start transaction."),
                                 tr("Error storing payment information. Error occured"),

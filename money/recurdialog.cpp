@@ -79,7 +79,7 @@ void RecurDialog::accept()
     const QDate start = ShortDate::fromText(ui->startDate->text());
     const QDate end = ShortDate::fromText(ui->endDate->text());
     if (!start.isValid() || !end.isValid() || start > end) {
-        MsgBox::information(this, tr("The dates you have enetered are not valid!"));
+        MsgBox::information(this, ShortDate::withExample(tr("The dates you have enetered are not valid!")));
         return;
     }
 

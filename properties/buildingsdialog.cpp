@@ -79,7 +79,7 @@ void BuildingsDialog::accept()
     }
     const QDate purchased = ShortDate::fromText(ui->lineEdit_14->text().trimmed());
     if (!purchased.isValid()) {
-        MsgBox::information(this, tr("Enter a valid purchase date!"));
+        MsgBox::information(this, ShortDate::withExample(tr("Enter a valid purchase date!")));
         return;
     }
     if (!requireCount(ui->lineEdit_8, tr("#Apartments")) || !ui->lineEdit_15->check())

@@ -47,7 +47,7 @@ void DateRangeDialog::accept()
         m_start = ShortDate::fromText(ui->from->text().trimmed());
         m_end = ShortDate::fromText(ui->to->text().trimmed());
         if (!m_start.isValid() || !m_end.isValid() || m_start > m_end) {
-            MsgBox::information(this, tr("Enter a valid date range!"));
+            MsgBox::information(this, ShortDate::withExample(tr("Enter a valid date range!")));
             return;
         }
     }

@@ -113,7 +113,7 @@ void AgreementsDialog::accept()
             continue;
         }
         if (!date.isValid()) {
-            MsgBox::information(this, tr("The dates you have enetered are not valid!"));
+            MsgBox::information(this, ShortDate::withExample(tr("The dates you have enetered are not valid!")));
             return;
         }
         dates << date;

@@ -56,7 +56,7 @@ void OccupantDialog::accept()
     const QDate dob = ShortDate::fromText(ui->dob->text());
     qCDebug(velloranLog) << "Date: " << ShortDate::toText(dob);
     if (!dob.isValid()) {
-        MsgBox::information(this, tr("Enter a valid date of birth!"));
+        MsgBox::information(this, ShortDate::withExample(tr("Enter a valid date of birth!")));
         return;
     }
     if (!RecordDialogBase::textsFit({ui->comment}))

@@ -183,7 +183,7 @@ void TenantDialog::accept()
 
     const QDate birth = ShortDate::fromText(ui->lineEdit_16->text());
     if (touched(ui->lineEdit_16) && !birth.isValid()) {
-        MsgBox::information(this, tr("Enter a valid date of birth!"));
+        MsgBox::information(this, ShortDate::withExample(tr("Enter a valid date of birth!")));
         return;
     }
     if (touched(ui->lineEdit_16))

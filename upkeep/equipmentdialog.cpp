@@ -53,7 +53,7 @@ void EquipmentDialog::accept()
         return;
     const QDate purchased = ShortDate::fromText(ui->purchaseDate->text());
     if (!purchased.isValid()) {
-        MsgBox::information(this, tr("The date you have enetered are not valid!"));
+        MsgBox::information(this, ShortDate::withExample(tr("The date you have enetered are not valid!")));
         return;
     }
     if (!ui->purchasePrice->check())

@@ -86,7 +86,7 @@ void MaintenanceItemDialog::accept()
     const QDate invoiced = ShortDate::fromText(ui->invdate->text());
     const QDate completed = ShortDate::fromText(ui->completed->text());
     if (!entered.isValid() || !invoiced.isValid() || !completed.isValid()) {
-        MsgBox::information(this, tr("The dates you have enetered are not valid!"));
+        MsgBox::information(this, ShortDate::withExample(tr("The dates you have enetered are not valid!")));
         return;
     }
     QSqlDoubleRelationalTableModel *model = dataSource()->maintenanceModel();

@@ -43,8 +43,8 @@ void ReminderDialog::accept()
     // a day the clerk gives it must be today or later.
     const bool dayGiven = isNew || day != storedDate;
     if (!day.isValid() || (dayGiven && day < Today::date())) {
-        MsgBox::information(this, tr("The date you have enetered is not valid. Also, the date can only be today or a "
-                                     "future date!"));
+        MsgBox::information(this, ShortDate::withExample(tr("The date you have enetered is not valid. Also, the date "
+                                                            "can only be today or a future date!")));
         return;
     }
     QSuperSqlTableModel *model = dataSource()->remindersModel();

@@ -3,6 +3,7 @@
 #include "datahub/debuglog.h"
 #include "datahub/msgbox.h"
 #include "datahub/shortdate.h"
+#include "datahub/today.h"
 
 #include <QDateEdit>
 
@@ -14,6 +15,7 @@ private slots:
     void cleanup()
     {
         QLocale::setDefault(QLocale::c());
+        Today::reset();
     }
 
     // Statements, record numbers and start-up steps stay off the console of an ordinary run; the
@@ -59,23 +61,39 @@ private slots:
         ShortDate::apply(&edit);
         edit.setDate(date);
         QCOMPARE(edit.text(), text);
+        Today::set(date);
+        QCOMPARE(ShortDate::withExample("No date!"), QString("No date! Type the date as %1.").arg(text));
     }
 
-    void shortDateRefusesWhatIsNotAFullDate_data()
+    // Read as the lists show dates and as clerks type them, on 13 December 2026 (invalid: refused).
+    void shortDateReadsWhatAClerkTypes_data()
     {
+        QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("text");
-        QTest::newRow("two-digit year") << "12/9/25";
-        QTest::newRow("three-digit year") << "12/9/202";
-        QTest::newRow("no such day") << "2/30/2025";
-        QTest::newRow("words") << "tomorrow";
-        QTest::newRow("empty") << "";
+        QTest::addColumn<QDate>("date");
+        QTest::newRow("two-digit year, as the list shows") << "en_US" << "12/9/25" << QDate(2025, 12, 9);
+        QTest::newRow("German list form") << "de_DE" << "13.01.27" << QDate(2027, 1, 13);
+        QTest::newRow("long past") << "de_DE" << "5.4.1985" << QDate(1985, 4, 5);
+        QTest::newRow("eighty years back") << "de_DE" << "5.4.46" << QDate(1946, 4, 5);
+        QTest::newRow("nineteen years ahead") << "de_DE" << "5.4.45" << QDate(2045, 4, 5);
+        QTest::newRow("leap day of 2000") << "de_DE" << "29.2.00" << QDate(2000, 2, 29);
+        QTest::newRow("German long form") << "de_DE" << "Sonntag, 13. Dezember 2026" << QDate(2026, 12, 13);
+        QTest::newRow("C short form, two digits") << "C" << "3 Mar 27" << QDate(2027, 3, 3);
+        QTest::newRow("ISO") << "de_DE" << "2026-12-01" << QDate(2026, 12, 1);
+        QTest::newRow("three-digit year") << "en_US" << "12/9/202" << QDate();
+        QTest::newRow("no such day") << "en_US" << "2/30/2025" << QDate();
+        QTest::newRow("words") << "en_US" << "tomorrow" << QDate();
+        QTest::newRow("empty") << "en_US" << "" << QDate();
     }
 
-    void shortDateRefusesWhatIsNotAFullDate()
+    void shortDateReadsWhatAClerkTypes()
     {
+        QFETCH(QString, locale);
         QFETCH(QString, text);
-        QLocale::setDefault(QLocale(QStringLiteral("en_US")));
-        QVERIFY(!ShortDate::fromText(text).isValid());
+        QFETCH(QDate, date);
+        QLocale::setDefault(QLocale(locale));
+        Today::set(QDate(2026, 12, 13));
+        QCOMPARE(ShortDate::fromText(text), date);
         QCOMPARE(ShortDate::toText(QDate()), QString());
     }
 

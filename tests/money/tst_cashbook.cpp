@@ -354,7 +354,7 @@ void TestCashbook::editorRefusals_data()
     QTest::newRow("date checked first") << " " << "" << "The date field cannot be blank";
     QTest::newRow("blank description") << ShortDate::toText(QDate(2026, 3, 1)) << "  "
                                        << "The description field cannot be blank";
-    QTest::newRow("not a date") << "31/31/x" << "Stamps" << "The date you have enetered isn't valid!";
+    QTest::newRow("not a date") << "31/31/x" << "Stamps" << "The date you have enetered isn't valid! Type the date as <today>.";
 }
 
 void TestCashbook::editorRefusals()
@@ -370,7 +370,7 @@ void TestCashbook::editorRefusals()
     });
     clickButton(form, "pushButton");
     QCOMPARE(driver.stayedOpen, 1);
-    QCOMPARE(MsgBox::shownTexts(), QStringList(message));
+    QCOMPARE(shownWithToday(), QStringList(message));
     QCOMPARE(t->count("cashbook"), stored);
 }
 
@@ -502,6 +502,7 @@ void TestCashbook::search_data()
     QTest::newRow("vendor with a quote, any case") << 2 << "d'ARCY" << QList<int>{9910};
     QTest::newRow("category") << 0 << "wAtEr" << QList<int>();
     QTest::newRow("date in the short format") << 4 << ShortDate::toText(QDate(2031, 7, 4)) << QList<int>{9910, 9911};
+    QTest::newRow("as the list shows it") << 4 << QLocale().toString(QDate(2031, 7, 4), QLocale::ShortFormat) << QList<int>{9910, 9911};
 }
 
 void TestCashbook::search()
@@ -509,9 +510,14 @@ void TestCashbook::search()
     QFETCH(int, field);
     QFETCH(QString, criteria);
     QFETCH(QList<int>, found);
+    // A search over a large office may read for seconds: it runs under the wait cursor.
+    Qt::CursorShape cursor = Qt::ArrowCursor;
+    connect(list, &QSqlDoubleQueryModel::queryChanged, form,
+            [&cursor] { cursor = QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : cursor; });
     child<QComboBox>(form, "comboBox")->setCurrentIndex(field);
     QTest::keyClicks(child<QLineEdit>(form, "lineEdit"), criteria);
     waitForSearch(form);
+    QCOMPARE(cursor, Qt::WaitCursor);
     QList<int> keys = listedKeys();
     if (found.isEmpty()) {
         // Every entry of the category, and only those.
@@ -595,6 +601,13 @@ void TestCashbook::invalidDateLeavesTheList()
     waitForSearch(form);
     QCOMPARE(listedKeys().size(), all);
     QCOMPARE(list->lastError().isValid(), false);
+    // Told once the typing rests, in words with an example; the next key takes them away.
+    auto *why = child<QLabel>(form, "dateNotRead");
+    QVERIFY(why->isHidden());
+    QTRY_VERIFY(!why->isHidden());
+    QCOMPARE(why->text(), ShortDate::withExample("\"4th of July\" cannot be read as a date."));
+    QTest::keyClick(child<QLineEdit>(form, "lineEdit"), 'x');
+    QVERIFY(why->isHidden());
 }
 
 void TestCashbook::deleteKeepsThePositionOrMovesUp()

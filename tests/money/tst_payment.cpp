@@ -313,8 +313,8 @@ void TestPayment::paymentRefusals_data()
                                        << "The amount you are paying must be equal to total payments applied!";
     QTest::newRow("less than applied") << LocaleAmounts::typed(89.99) << today
                                        << "The amount you are paying must be equal to total payments applied!";
-    QTest::newRow("not a date") << "90" << "2021-06-10x" << "Enter a valid date into the 'Date Paid' field!";
-    QTest::newRow("empty date") << "90" << "" << "Enter a valid date into the 'Date Paid' field!";
+    QTest::newRow("not a date") << "90" << "2021-06-10x" << "Enter a valid date into the 'Date Paid' field! Type the date as <today>.";
+    QTest::newRow("empty date") << "90" << "" << "Enter a valid date into the 'Date Paid' field! Type the date as <today>.";
     QTest::newRow("blanks round a good date") << "90" << "  " + today + " " << "";
 }
 
@@ -334,7 +334,7 @@ void TestPayment::paymentRefusals()
         QCOMPARE(t->count("trans where tid = 9600"), 1);
         return;
     }
-    QCOMPARE(MsgBox::shownTexts(), QStringList{message});
+    QCOMPARE(shownWithToday(), QStringList{message});
     QVERIFY(dialog->isVisible());
     QCOMPARE(child<QLineEdit>(dialog, "cash")->text(), cash);
     QCOMPARE(t->count("trans where tid = 9600"), 0);
@@ -597,8 +597,8 @@ void TestPayment::oneTimeChargeRefusals_data()
     QTest::addColumn<QString>("message");
     const QString today = ShortDate::toText(QDate(2021, 6, 10));
     QTest::newRow("blank amount") << 9600 << "  " << today << 0 << "The amount field cannot be blank";
-    QTest::newRow("date in another format") << 9600 << "10" << "2021-06-10" << 0
-                                            << "The date you have enetered is not valid!";
+    QTest::newRow("date in another format") << 9600 << "10" << "2021/06/10" << 0
+                                            << "The date you have enetered is not valid! Type the date as <today>.";
     QTest::newRow("no apartment to bill") << 9605 << "10" << today << 0 << "Select the suite/apartment the charge is for";
     QTest::newRow("not sure") << 9600 << "10" << today << int(QMessageBox::No) << "Are you sure you want to submit data";
     QTest::newRow("cancelled") << 9600 << "12" << today << 0 << "";
@@ -628,7 +628,7 @@ void TestPayment::oneTimeChargeRefusals()
     clickButton(dialog, "pushButton");
     // A refused editor stays open until the driver cancels it; either way nothing is left behind.
     QCOMPARE(driver.stayedOpen, message.isEmpty() ? 0 : 1);
-    QCOMPARE(MsgBox::shownTexts(), message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(shownWithToday(), message.isEmpty() ? QStringList() : QStringList{message});
     QCOMPARE(t->count("charges"), before);
     QVERIFY(!t->hub->chargesModel()->isDirty());
     QCOMPARE(grid()->model()->rowCount(), tenant == 9600 ? 2 : 1);
@@ -687,7 +687,7 @@ void TestPayment::chargeAhead()
     driver.ok([](QDialog *ask) { child<QSpinBox>(ask, "spinBox")->setValue(3); });
     clickButton(dialog, "pushButton_3");
     QCOMPARE(driver.handled, 1);
-    QCOMPARE(MsgBox::shownTexts(), message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(shownWithToday(), message.isEmpty() ? QStringList() : QStringList{message});
 
     QCOMPARE(grid()->model()->rowCount(), rows);
     const bool posted = rows > 2;

@@ -156,10 +156,10 @@ void TestRecurDialog::refusals_data()
     const QString may1 = ShortDate::toText(d("2024-05-01"));
     QTest::newRow("blank amount") << "   " << may1 << may1 << "The amount field cannot be blank";
     QTest::newRow("start after end") << "10" << ShortDate::toText(d("2024-05-02")) << may1
-                                     << "The dates you have enetered are not valid!";
-    QTest::newRow("date in another format") << "10" << "2024-05-01" << ShortDate::toText(d("2024-06-01"))
-                                            << "The dates you have enetered are not valid!";
-    QTest::newRow("blank end") << "10" << may1 << "" << "The dates you have enetered are not valid!";
+                                     << "The dates you have enetered are not valid! Type the date as <today>.";
+    QTest::newRow("date in another format") << "10" << "2024/05/01" << ShortDate::toText(d("2024-06-01"))
+                                            << "The dates you have enetered are not valid! Type the date as <today>.";
+    QTest::newRow("blank end") << "10" << may1 << "" << "The dates you have enetered are not valid! Type the date as <today>.";
     QTest::newRow("equal dates") << "10" << may1 << may1 << "";
 }
 
@@ -178,7 +178,7 @@ void TestRecurDialog::refusals()
         QVERIFY(pressOk(&dialog));
     } else {
         QVERIFY(!pressOk(&dialog));
-        QCOMPARE(MsgBox::shownTexts(), QStringList(message));
+        QCOMPARE(shownWithToday(), QStringList(message));
     }
 }
 

@@ -90,6 +90,7 @@ const double StepTargetMs = 100;
 const double FloorFactor = 3;
 const double TypingFactor = 2;
 const double CashbookRowsFactor = 2;
+const double SearchMarginMs = 60; // a cashbook search of few entries: its statement and the keys echoed
 const double NoTarget = std::numeric_limits<double>::infinity();
 const double MemoryTargetMb = 150;
 const QSize ListWindowSize(1280, 800);
@@ -1122,6 +1123,10 @@ int main(int argc, char *argv[])
                TypingFactor);
         report("cashbook: empty the search", emptiedMs(edit, QStringLiteral("s-00")),
                floorMs({CashbookList.arg(QString())}));
+        // Text that one apartment's entries hold, which the statement reads the whole cashbook for.
+        const double fewFloor = floorMs({CashbookList.arg(QStringLiteral("where lower(c.description) like '%00123%'"))});
+        report("cashbook: type \"00123\" (description, few)", typingMs(edit, QStringLiteral("00123")), fewFloor,
+               fewFloor + SearchMarginMs, 0);
         // A date is typed whole; the list follows once it reads as one. A day of 2,001 entries: the
         // eleventh of the third month of the office's leases.
         field->setCurrentIndex(4);

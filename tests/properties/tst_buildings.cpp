@@ -175,8 +175,8 @@ void TestBuildings::editorRefusals_data()
     QTest::newRow("blank description") << "King's Court" << " " << "" << "The DESCRIPTION field cannot be blank" << "";
     QTest::newRow("description of another building")
         << "Undated Hall" << "King's Court" << "" << "The DESCRIPTION that you have entered already exists. Enter a new DESCRIPTION" << "";
-    QTest::newRow("no purchase date stored") << "Undated Hall" << "Undated Hall" << "" << "Enter a valid purchase date!" << "";
-    QTest::newRow("not a date") << "King's Court" << "King's Court" << "31/31/x" << "Enter a valid purchase date!" << "";
+    QTest::newRow("no purchase date stored") << "Undated Hall" << "Undated Hall" << "" << "Enter a valid purchase date! Type the date as <today>." << "";
+    QTest::newRow("not a date") << "King's Court" << "King's Court" << "31/31/x" << "Enter a valid purchase date! Type the date as <today>." << "";
     QTest::newRow("count too large") << "King's Court" << "King's Court" << "" << "#Apartments takes a whole number "
                                      "from 0 to 2147483647: \"9999999999\" is not one." << "99999999999";
 }
@@ -201,7 +201,7 @@ void TestBuildings::editorRefusals()
     });
     clickButton(form, "pushButton_2");
     QCOMPARE(driver.stayedOpen, 1);
-    QCOMPARE(MsgBox::shownTexts(), QStringList(message));
+    QCOMPARE(shownWithToday(), QStringList(message));
     QVERIFY(!model->isDirty());
 }
 

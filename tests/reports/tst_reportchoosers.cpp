@@ -312,7 +312,7 @@ void TestReportChoosers::dateRange()
     pressOk(&dialog);
 
     if (!accepted) {
-        QCOMPARE(MsgBox::shownTexts(), QStringList{QStringLiteral("Enter a valid date range!")});
+        QCOMPARE(shownWithToday(), QStringList{QStringLiteral("Enter a valid date range! Type the date as <today>.")});
         QVERIFY(dialog.isVisible());
         return;
     }

@@ -9,6 +9,8 @@
 #include "testdatabase.h"
 
 #include "datahub/msgbox.h"
+#include "datahub/shortdate.h"
+#include "datahub/today.h"
 #include "datahub/xdatasource.h"
 
 #include <QAbstractItemModel>
@@ -120,6 +122,13 @@ inline void waitForSearch(QObject *window)
 {
     for (QTimer *timer : window->findChildren<QTimer *>(QStringLiteral("searchTimer")))
         QTRY_VERIFY(!timer->isActive());
+}
+
+// The texts shown, today's date (a date refusal's example) written "<today>": the same on any day.
+inline QStringList shownWithToday()
+{
+    QStringList texts = MsgBox::shownTexts();
+    return texts.replaceInStrings(ShortDate::toText(Today::date()), QStringLiteral("<today>"));
 }
 
 // Calls `step` once the next modal dialog of type T is up.

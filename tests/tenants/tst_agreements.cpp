@@ -136,16 +136,16 @@ void TestAgreements::dateRules_data()
     QTest::addColumn<QString>("message");   // empty: accepted
 
     const QString blank = "The rent field cannot be blank";
-    const QString invalid = "The dates you have enetered are not valid!";
+    const QString invalid = "The dates you have enetered are not valid! Type the date as <today>.";
     const QString order = "The lease start date cannot come after the lease end date <br/> and the move in date "
                           "cannot be later than the move out date!";
     const QString firstPayment = "The first payment date cannot be later than the lease end date";
     const QString s = "2024-05-01";
     const QString e = "2025-04-30";
     QTest::newRow("blank rent") << "   " << QStringList{s, s, e, s, e, s} << blank;
-    QTest::newRow("only the move out date in ISO form")
-        << "900" << QStringList{s, s, e, s, "#2025-04-30", s} << invalid;
-    QTest::newRow("two-digit year") << "900" << QStringList{s, s, e, "#5/1/24", e, s} << invalid;
+    QTest::newRow("only the move out date in another form")
+        << "900" << QStringList{s, s, e, s, "#2025/04/30", s} << invalid;
+    QTest::newRow("three-digit year") << "900" << QStringList{s, s, e, "#5/1/202", e, s} << invalid;
     QTest::newRow("empty first payment date") << "900" << QStringList{s, s, e, s, e, "#"} << invalid;
     QTest::newRow("lease ends before it starts") << "900" << QStringList{s, e, s, s, e, s} << order;
     QTest::newRow("move out before move in") << "900" << QStringList{s, s, e, e, s, s} << order;
@@ -186,7 +186,7 @@ void TestAgreements::dateRules()
         return;
     }
     // A refusal comes before the question and leaves the row as it was.
-    QCOMPARE(MsgBox::shownTexts(), QStringList(message));
+    QCOMPARE(shownWithToday(), QStringList(message));
     QCOMPARE(dialog.agreementId(), -1);
     for (int column : dateColumns)
         QVERIFY(model->data(model->index(row, column), Qt::EditRole).isNull());

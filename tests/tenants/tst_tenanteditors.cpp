@@ -132,8 +132,8 @@ void TestTenantEditors::occupantChecks_data()
     QTest::newRow("today by default") << "Noah" << "<default>" << "" << QDate(2026, 12, 9);
     QTest::newRow("typed date") << "Noah" << ShortDate::toText(QDate(2014, 7, 15)) << "" << QDate(2014, 7, 15);
     QTest::newRow("name before date") << "  " << "nonsense" << "You have to  enter a name!" << QDate();
-    QTest::newRow("other date format") << "Noah" << "2014-07-15" << "Enter a valid date of birth!" << QDate();
-    QTest::newRow("no stored date") << "Noah" << "<null>" << "Enter a valid date of birth!" << QDate();
+    QTest::newRow("other date format") << "Noah" << "2014/07/15" << "Enter a valid date of birth! Type the date as <today>." << QDate();
+    QTest::newRow("no stored date") << "Noah" << "<null>" << "Enter a valid date of birth! Type the date as <today>." << QDate();
 }
 
 void TestTenantEditors::occupantChecks()
@@ -155,7 +155,7 @@ void TestTenantEditors::occupantChecks()
     }
     const bool accepted = pressOk(&editor);
     QCOMPARE(accepted, message.isEmpty());
-    QCOMPARE(MsgBox::shownTexts(), message.isEmpty() ? QStringList() : QStringList(message));
+    QCOMPARE(shownWithToday(), message.isEmpty() ? QStringList() : QStringList(message));
     if (!accepted)
         return;
     QString readName, relationship, ssn, comment;
@@ -174,7 +174,7 @@ void TestTenantEditors::depositChecks_data()
     const QString paid = ShortDate::toText(QDate(2026, 12, 1));
     QTest::newRow("accepted") << paid << "500" << int(QMessageBox::Yes) << "";
     QTest::newRow("zero amount passes") << paid << "0" << int(QMessageBox::Yes) << "";
-    QTest::newRow("date in another format") << "2026-12-01" << "500" << -1 << "Enter a valid payment date!";
+    QTest::newRow("date in another format") << "2026/12/01" << "500" << -1 << "Enter a valid payment date! Type the date as <today>.";
     QTest::newRow("empty amount") << paid << "" << -1 << "Enter a valid payment amount!";
     QTest::newRow("answered No") << paid << "500" << int(QMessageBox::No) << "Are you sure you want to submit data";
     QTest::newRow("below zero") << paid << "-500" << -1
@@ -214,7 +214,7 @@ void TestTenantEditors::depositChecks()
         return;
     }
     QVERIFY(!accepted);
-    QCOMPARE(MsgBox::shownTexts().last(), message);
+    QCOMPARE(shownWithToday().last(), message);
     // Nothing reached the row; the typed amount is still there to correct.
     QVERIFY(deposits->index(row, 2).data().isNull());
     QCOMPARE(child<QLineEdit>(&editor, "lineEdit_2")->text(), amount);

@@ -312,7 +312,7 @@ void TestTenants::editorRefusals_data()
     QTest::newRow("blank ID") << "lineEdit" << "   " << "The ID/CODE field cannot be blank";
     QTest::newRow("ID of another tenant") << "lineEdit" << "ZT2" << "The ID/CODE that you have entered already exists. Enter a new ID/CODE";
     QTest::newRow("e-mail without at sign") << "lineEdit_13" << "siobhan.example.com" << "Enter a valid email address";
-    QTest::newRow("date of birth in another format") << "lineEdit_16" << "1980-02-03" << "Enter a valid date of birth!";
+    QTest::newRow("date of birth in another format") << "lineEdit_16" << "1980/02/03" << "Enter a valid date of birth! Type the date as <today>.";
 }
 
 void TestTenants::editorRefusals()
@@ -331,7 +331,7 @@ void TestTenants::editorRefusals()
     });
     clickButton(form, "pushButton_2");
     QCOMPARE(driver.stayedOpen, 1);
-    QCOMPARE(MsgBox::shownTexts(), QStringList(message));
+    QCOMPARE(shownWithToday(), QStringList(message));
     QCOMPARE(t->count("tenants where id = 'ZT1'"), 1);
     QVERIFY(!model->isDirty());
 }

@@ -235,7 +235,7 @@ void TestEquipment::refusedDates_data()
     QTest::addColumn<QString>("date");
     QTest::newRow("empty") << "";
     QTest::newRow("impossible day") << "2/30/2025";
-    QTest::newRow("two-digit year") << "2/1/25";
+    QTest::newRow("three-digit year") << "2/1/202";
 }
 
 void TestEquipment::refusedDates()
@@ -250,7 +250,7 @@ void TestEquipment::refusedDates()
     });
     clickButton(form, "pushButton_2");
     QCOMPARE(driver.stayedOpen, 1);
-    QCOMPARE(MsgBox::shownTexts(), QStringList("The date you have enetered are not valid!"));
+    QCOMPARE(shownWithToday(), QStringList("The date you have enetered are not valid! Type the date as <today>."));
     QCOMPARE(t->copy.scalar("select purchasedate from equipments where id = 9001").toDate(), QDate(2020, 2, 3));
 }
 

@@ -316,7 +316,7 @@ void TestMaintenance::emptyStoredDateMustBeTyped()
     });
     clickButton(log, "pushButton_2");
     QCOMPARE(driver.stayedOpen, 1);
-    QCOMPARE(MsgBox::shownTexts(), QStringList("The dates you have enetered are not valid!"));
+    QCOMPARE(shownWithToday(), QStringList("The dates you have enetered are not valid! Type the date as <today>."));
     QVERIFY(t->copy.scalar("select invdate from maintenance where id = 9001").isNull());
 }
 

@@ -133,8 +133,8 @@ void TestReminders::reminderDateRules_data()
 
     QTest::newRow("new, today") << 0 << "Boiler" << "3/14/2026" << true;
     QTest::newRow("new, yesterday") << 0 << "Boiler" << "3/13/2026" << false;
-    QTest::newRow("new, two-digit year") << 0 << "Boiler" << "3/20/26" << false;
-    QTest::newRow("new, other format") << 0 << "Boiler" << "2026-03-20" << false;
+    QTest::newRow("new, today with a two-digit year") << 0 << "Boiler" << "3/14/26" << true;
+    QTest::newRow("new, other format") << 0 << "Boiler" << "2026/03/20" << false;
     QTest::newRow("new, blank title") << 0 << "  " << "3/20/2026" << false;
     QTest::newRow("past reminder moved to another past day") << 2 << "Gutters" << "3/2/2026" << false;
     QTest::newRow("past reminder moved to today") << 2 << "Gutters" << "3/14/2026" << true;
@@ -148,7 +148,7 @@ void TestReminders::reminderDateRules()
     QFETCH(bool, stored);
     RemindersForm *form = openReminders();
     const QString dateMessage = "The date you have enetered is not valid. Also, the date can only be today or a "
-                                "future date!";
+                                "future date! Type the date as <today>.";
     if (stored)
         MsgBox::setNextAnswer(QMessageBox::Yes);
     ModalDriver driver;
@@ -169,7 +169,7 @@ void TestReminders::reminderDateRules()
     }
     QCOMPARE(driver.stayedOpen, stored ? 0 : 1);
     if (!stored) {
-        QCOMPARE(MsgBox::shownTexts(), QStringList(title.trimmed().isEmpty() ? "The title field cannot be blank"
+        QCOMPARE(shownWithToday(), QStringList(title.trimmed().isEmpty() ? "The title field cannot be blank"
                                                                               : dateMessage));
         QCOMPARE(t->count("reminders"), 2);
         QCOMPARE(t->hub->remindersModel()->rowCount(), 2);
