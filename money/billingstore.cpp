@@ -1,5 +1,6 @@
 #include "money/billingstore.h"
 
+#include "datahub/decimalround.h"
 #include "datahub/shortdate.h"
 #include "datahub/today.h"
 #include "money/moneycommand.h"
@@ -21,7 +22,7 @@ enum DealtKind { Forgiven = 1, BeforeLayout = 4, RentEnded = 6 };
 
 qint64 toCents(const QVariant &amount)
 {
-    return qRound64(amount.toDouble() * 100.0);
+    return qRound64(DecimalRound::rounded(amount.toDouble()) * 100.0);
 }
 
 double toAmount(qint64 cents)
