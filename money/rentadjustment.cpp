@@ -15,10 +15,6 @@
 #include <QSqlRecord>
 #include <QVariant>
 
-#include <cmath>
-#include <cstdlib>
-#include <limits>
-
 RentAdjustment::RentAdjustment(Scope scope, int key, Apply apply, Kind kind, double value)
     : m_scope(scope)
     , m_key(key)
@@ -54,9 +50,9 @@ QString beyondBooks(int apartment, bool bill)
                              ? QStringLiteral("%1 - %2").arg(read.value(0).toString(), read.value(1).toString())
                              : QString::number(apartment);
     const QString limit = QLocale().toString(MoneyCommand::MaxAmount, 'f', 2);
-    return bill ? RentAdjustment::tr("The rent bill of %1 would be larger than the books can hold: amounts go up to %2. "
+    return bill ? RentAdjustment::tr("the rent bill of %1 would be larger than the books can hold: amounts go up to %2. "
                                      "Nothing was changed.").arg(name, limit)
-                : RentAdjustment::tr("The rent of %1 would be larger than the books can hold: amounts go up to %2. "
+                : RentAdjustment::tr("the rent of %1 would be larger than the books can hold: amounts go up to %2. "
                                      "Nothing was changed.").arg(name, limit);
 }
 
@@ -93,7 +89,7 @@ bool RentAdjustment::readChanges(const QString &sql, const QVariantList &values,
         const double before = query.value(1).toDouble();
         const double after = adjusted(before);
         if (!MoneyCommand::withinBooks(after)) {
-            m_message = tr("Error Adjusting rent") + QLatin1Char(' ') + beyondBooks(query.value(bills ? 2 : 0).toInt(), bills);
+            m_message = tr("Error Adjusting rent") + QLatin1String(": ") + beyondBooks(query.value(bills ? 2 : 0).toInt(), bills);
             return false;
         }
         if (after < 0)

@@ -297,7 +297,7 @@ void TestAdjustRent::failingStatementLeavesEveryRent()
     child<QRadioButton>(&dialog, "applyBoth")->setChecked(true);
     child<QLineEdit>(&dialog, "percent")->setText("1000000");
     QVERIFY(!pressOk(&dialog));
-    QCOMPARE(MsgBox::shownTexts(), QStringList(QStringLiteral("Error Adjusting rent The rent bill of Maple Court - 101 "
+    QCOMPARE(MsgBox::shownTexts(), QStringList(QStringLiteral("Error Adjusting rent: the rent bill of Maple Court - 101 "
                                                               "would be larger than the books can hold: amounts go up to "
                                                               "%1. Nothing was changed.")
                                                    .arg(LocaleAmounts::grouped(99999999999.99))));
