@@ -42,17 +42,22 @@ void MsgBox::warning(QWidget *parent, const QString &text, const QString &title)
     QMessageBox::warning(parent, titleOrDefault(title), text);
 }
 
-QMessageBox::StandardButton MsgBox::question(QWidget *parent, const QString &text, const QString &title)
+QMessageBox::StandardButton MsgBox::question(QWidget *parent, const QString &text, const QString &title,
+                                             QMessageBox::StandardButton defaultButton)
 {
     if (state().on) {
         state().shown << text;
         // A question that no test expected must not walk a destructive path unnoticed.
         if (state().answers.isEmpty())
             qFatal("Unanswered question in test mode: %s", qPrintable(text));
-        return state().answers.dequeue();
+        const QMessageBox::StandardButton answer = state().answers.dequeue();
+        // Return takes the default button, which the box makes Yes when none is given.
+        if (answer == QMessageBox::NoButton)
+            return defaultButton == QMessageBox::No ? QMessageBox::No : QMessageBox::Yes;
+        return answer;
     }
     return QMessageBox::question(parent, titleOrDefault(title), text,
-                                 QMessageBox::Yes | QMessageBox::No);
+                                 QMessageBox::Yes | QMessageBox::No, defaultButton);
 }
 
 QMessageBox::StandardButton MsgBox::choice(QWidget *parent, const QString &text,

@@ -25,9 +25,11 @@ public:
     // An empty title means the maker's name, "Morvessa".
     static void information(QWidget *parent, const QString &text, const QString &title = QString());
     static void warning(QWidget *parent, const QString &text, const QString &title = QString());
-    // A Yes/No question; returns QMessageBox::Yes or QMessageBox::No.
+    // A Yes/No question; returns QMessageBox::Yes or QMessageBox::No. `defaultButton` (No, where Return
+    // must not do what cannot be undone) is what Return gives; by default Yes.
     static QMessageBox::StandardButton question(QWidget *parent, const QString &text,
-                                                const QString &title = QString());
+                                                const QString &title = QString(),
+                                                QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
 
     // A question with buttons worded by the caller, each standing for a standard button so that
     // tests answer it like any other question. The first button is the default; Escape and the
@@ -39,6 +41,7 @@ public:
 
     static void setTestMode(bool on);
     static bool testMode();
+    // NoButton as the answer to a question is the user pressing Return: its default button.
     static void setNextAnswer(QMessageBox::StandardButton answer);
     static int queuedAnswers();
     static QStringList shownTexts();

@@ -29,9 +29,8 @@ AddChargeDialog::AddChargeDialog(XDataSource *dataSource, int row, QAbstractItem
 
     QSqlDoubleRelationalTableModel *charges = dataSource->chargesModel();
     QDataWidgetMapper *map = createMapper(charges);
-    QUniversalSqlTableModel *categories = dataSource->categoriesModel();
-    ui->type->setModel(categories);
-    ui->type->setModelColumn(1);
+    // The type is stored as the category's name, and is the one the box shows.
+    offerTextChoices(ui->type, dataSource->categoriesModel(), 1);
     map->addMapping(ui->type, TypeColumn);
     map->addMapping(ui->amount, AmountColumn);
     map->setCurrentIndex(row);
@@ -39,6 +38,9 @@ AddChargeDialog::AddChargeDialog(XDataSource *dataSource, int row, QAbstractItem
     ui->suite->setModel(apartments);
 
     m_newRecord = charges->record(row).isNull(KeyColumn);
+    // A charge without a type falls out of every sum by type: the box starts on the first category.
+    if (m_newRecord && ui->type->currentIndex() < 0)
+        ui->type->setCurrentIndex(0);
 
     ui->fordate->setText(ShortDate::toText(Today::date()));
     ui->suite->setCurrentIndex(0);
@@ -52,12 +54,20 @@ AddChargeDialog::~AddChargeDialog()
 
 void AddChargeDialog::on_pushButton_clicked()
 {
-    // The type combo shows the shared categories model: a category added here is offered at once.
-    CatForm::run(dataSource(), this);
+    // Offer what the categories list holds now, keeping the type chosen so far.
+    if (CatForm::run(dataSource(), this))
+        offerTextChoices(ui->type, dataSource()->categoriesModel(), 1);
+    if (ui->type->currentIndex() < 0)
+        ui->type->setCurrentIndex(0);
 }
 
 void AddChargeDialog::accept()
 {
+    if (ui->type->currentText().trimmed().isEmpty()) {
+        MsgBox::information(this, tr("Choose the type of the charge. Add a category with New... if none fits."));
+        ui->type->setFocus();
+        return;
+    }
     if (!ui->amount->check(tr("The amount field cannot be blank")))
         return;
     const QDate billed = ShortDate::fromText(ui->fordate->text());

@@ -1,5 +1,6 @@
 #include "money/billingstore.h"
 
+#include "datahub/decimalround.h"
 #include "datahub/shortdate.h"
 #include "datahub/today.h"
 #include "money/moneycommand.h"
@@ -21,7 +22,7 @@ enum DealtKind { Forgiven = 1, BeforeLayout = 4, RentEnded = 6 };
 
 qint64 toCents(const QVariant &amount)
 {
-    return qRound64(amount.toDouble() * 100.0);
+    return qRound64(DecimalRound::rounded(amount.toDouble()) * 100.0);
 }
 
 double toAmount(qint64 cents)
@@ -585,11 +586,11 @@ void BillingStore::leaseDeleted()
     reload();
 }
 
-void BillingStore::billSaved(int recid, bool added, const QDate &shownEnd)
+QStringList BillingStore::billSaved(int recid, bool added, const QDate &shownEnd)
 {
     QSqlQuery read = MC::exec(QStringLiteral("select enddate, line, tid, amount, freq from recur where recid = ?"), {recid});
     if (!read.next())
-        return;
+        return {};
     const QDate typedEnd = read.value(0).toDate();
     const int line = read.value(1).isNull() ? recid : read.value(1).toInt();
     const QVariant amount = read.value(3);
@@ -602,11 +603,23 @@ void BillingStore::billSaved(int recid, bool added, const QDate &shownEnd)
     // the end shown, the one the bill shows for the lease in force is taken.
     const QDate shown = added ? QDate() : shownEnd.isValid() ? shownEnd : inForce ? billing.endOf(*inForce, line) : QDate();
     const bool endTyped = added || typedEnd != shown;
+    // An end moved before periods already charged leaves those charges standing (what the tenant owes is
+    // his record): the clerk is told each, of `lease` where given, so that he can forgive or void it.
+    const auto chargedPastEnd = [&](int lease) {
+        if (added || !typedEnd.isValid())
+            return QStringList();
+        QList<BillingRule::Charge> past;
+        for (const BillingRule::Charge &charge : qAsConst(m_facts.charges)) {
+            if (charge.line == line && !charge.forgiven && charge.due >= typedEnd && (lease == 0 || charge.lease == lease))
+                past.append(charge);
+        }
+        return charged(past, tr("The bill now ends on %1 and charges none of these days.").arg(dayText(typedEnd)));
+    };
     if (line == BillingRule::RentLine) {
         // The rent bill shows the terms of its tenant's lease in force: what the clerk changes on it is the
         // lease's, and the agreement shows the rent it charges.
         if (!inForce || inForce->tenant != tid.toInt())
-            return;
+            return {};
         // What is recorded is kept in the facts too: the posting after the act reads them from here.
         BillingRule::Lease &lease = *std::find_if(m_facts.leases.begin(), m_facts.leases.end(),
                                                   [inForce](const BillingRule::Lease &l) { return l.id == inForce->id; });
@@ -625,8 +638,9 @@ void BillingStore::billSaved(int recid, bool added, const QDate &shownEnd)
                 MC::exec(QStringLiteral("insert into dealtdays (recid, apid, tid, rid, fromdate, lastday, kind) values "
                                         "(?, ?, ?, ?, ?, ?, ?)"),
                          {recid, m_apid, tid, lease.id, lease.rentEnd, lease.rentEnd, RentEnded});
+            return chargedPastEnd(lease.id);
         }
-        return;
+        return {};
     }
     const QDate clerks = BillingRule::clerksEnd(typedEnd, inForce ? inForce->end : QDate());
     if (added)
@@ -635,16 +649,17 @@ void BillingStore::billSaved(int recid, bool added, const QDate &shownEnd)
     else if (endTyped)
         MC::exec(QStringLiteral("update recur set clerkend = ? where recid = ?"), {orNull(clerks), recid});
     else
-        return;
+        return {};
     // The line read its terms from this bill, unless another bill of it shows them.
     if (m_lineRow.value(line) != recid) {
         reload();
-        return;
+        return chargedPastEnd(0);
     }
     for (BillingRule::Line &l : m_facts.lines) {
         if (l.id == line)
             l.clerkEnd = clerks;
     }
+    return chargedPastEnd(0);
 }
 
 QStringList BillingStore::lineDeleted(int recid, const QDate &today)

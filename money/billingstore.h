@@ -51,8 +51,9 @@ public:
     // Bill `recid` added or edited. Its end is the clerk's where he typed one other than `shownEnd`, the
     // end the editor showed (invalid: the one the bill shows for the lease in force), and not the lease's
     // end; a bill just added begins a line of its own, added by its tenant. On the rent bill the amount,
-    // frequency and end are the lease in force's.
-    void billSaved(int recid, bool added, const QDate &shownEnd = QDate());
+    // frequency and end are the lease in force's. Returns what the clerk is told: the periods already
+    // charged on or after an end he moved before them.
+    QStringList billSaved(int recid, bool added, const QDate &shownEnd = QDate());
     // The line of bill `recid` deleted on `today`: none of its bills charges after that day. Returns what
     // the clerk is told: the periods after it already charged.
     QStringList lineDeleted(int recid, const QDate &today);

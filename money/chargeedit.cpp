@@ -59,6 +59,10 @@ MoneyCommand::Result ChargeEdit::add(const NewCharge &charge)
     const double amount = MC::cents(charge.amount);
     if (amount < 0.0)
         return MC::refused(tr("Unable to submit data"));
+    // A charge without a type falls out of every sum by type (the letters' other charges, the reports by
+    // category): none is stored.
+    if (charge.type.trimmed().isEmpty())
+        return MC::refused(tr("Unable to submit data: the charge has no type. Choose one of the categories."));
     return MC::run(unableToSubmit(), [&]() {
         const int key = charge.chargeId > 0 ? charge.chargeId : MC::nextKey("GEN_CHARGES_ID");
         MC::exec(QStringLiteral("insert into charges (chid, tid, apid, type, amt, applied, fordate, paid, origamount, "

@@ -159,7 +159,8 @@ MoneyCommand::Result LeaseWrite::billSaved(int recid, bool added, const QDate &s
 {
     const QString failed = tr("Unable to submit data: what the bill changes on its lease could not be written, so "
                               "neither the bill nor its lease was changed.");
-    return MC::run({failed, failed, failed}, [&]() {
+    QStringList notices;
+    MC::Result result = MC::run({failed, failed, failed}, [&]() {
         if (writeBill && !writeBill()) {
             const QString reason = XDataSource::lastWriteError();
             throw MC::Stop(QStringLiteral("bill %1 not written: %2").arg(recid).arg(reason),
@@ -171,9 +172,13 @@ MoneyCommand::Result LeaseWrite::billSaved(int recid, bool added, const QDate &s
         }
         const int apid = BillingStore::apartmentOfBill(recid);
         if (apid > 0)
-            BillingStore::around(apid, [&](BillingStore &store) { store.billSaved(recid, added, shownEnd); }, false);
+            BillingStore::around(apid, [&](BillingStore &store) { notices = store.billSaved(recid, added, shownEnd); },
+                                 false);
         return recid;
     });
+    if (result.ok())
+        result.message = notices.join(QLatin1Char('\n'));
+    return result;
 }
 
 QString LeaseWrite::endRefused(int apartmentId, int recid, const QDate &end)

@@ -64,7 +64,8 @@ public:
     // postDue before the editor opened; `shownEnd` is the end the editor opened on, which the clerk left
     // as it stood where the bill still has it. `writeBill`, given, writes the editor's row first, in the
     // same transaction as what the bill then does to its lease: both are stored, or neither is and the
-    // result says why.
+    // result says why. On success the result's message, where not empty, names the periods already
+    // charged that an end moved earlier no longer covers, as billDeleted names them.
     static MoneyCommand::Result billSaved(int recid, bool added, const QDate &shownEnd = QDate(),
                                           const std::function<bool()> &writeBill = {});
     // Words refusing `end` typed on bill `recid` (0: a bill not yet saved) of apartment `apartmentId`:

@@ -1,6 +1,7 @@
 #include "money/moneycommand.h"
 
 #include "datahub/debuglog.h"
+#include "datahub/decimalround.h"
 #include "datahub/scopedtransaction.h"
 
 #include <QDebug>
@@ -187,10 +188,10 @@ double MoneyCommand::cents(double amount)
 {
     if (!withinBooks(amount))
         return amount;
-    return double(qRound64(amount * 100.0)) / 100.0;
+    return DecimalRound::rounded(amount);
 }
 
 bool MoneyCommand::sameCents(double a, double b)
 {
-    return qRound64(a * 100.0) == qRound64(b * 100.0);
+    return DecimalRound::rounded(a) == DecimalRound::rounded(b);
 }

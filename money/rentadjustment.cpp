@@ -1,21 +1,19 @@
 #include "money/rentadjustment.h"
 
 #include "datahub/debuglog.h"
+#include "datahub/decimalround.h"
 #include "datahub/scopedtransaction.h"
 #include "datahub/today.h"
 #include "money/billingstore.h"
 #include "money/moneycommand.h"
 
 #include <QDebug>
+#include <QLocale>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVariant>
-
-#include <cmath>
-#include <cstdlib>
-#include <limits>
 
 RentAdjustment::RentAdjustment(Scope scope, int key, Apply apply, Kind kind, double value)
     : m_scope(scope)
@@ -40,45 +38,36 @@ void multiplier(double percent, qint64 &digits, int &power)
     power = written.mid(e + 1).toInt() - 5;
 }
 
-qint64 tenPower(int n)
+// Which rent would pass the largest amount the books hold, named as the clerk knows the apartment, and
+// that amount, as the amount fields say it.
+QString beyondBooks(int apartment, bool bill)
 {
-    qint64 p = 1;
-    while (n-- > 0)
-        p *= 10;
-    return p;
+    QSqlQuery read(QSqlDatabase::database());
+    read.prepare(QStringLiteral("select b.description, a.suite from apartments a left join buildings b on b.buildid = "
+                                "a.bid where a.apid = ?"));
+    read.addBindValue(apartment);
+    const QString name = read.exec() && read.next()
+                             ? QStringLiteral("%1 - %2").arg(read.value(0).toString(), read.value(1).toString())
+                             : QString::number(apartment);
+    const QString limit = QLocale().toString(MoneyCommand::MaxAmount, 'f', 2);
+    return bill ? RentAdjustment::tr("the rent bill of %1 would be larger than the books can hold: amounts go up to %2. "
+                                     "Nothing was changed.").arg(name, limit)
+                : RentAdjustment::tr("the rent of %1 would be larger than the books can hold: amounts go up to %2. "
+                                     "Nothing was changed.").arg(name, limit);
 }
 
 } // namespace
 
 double RentAdjustment::adjusted(double value) const
 {
-    // Worked out in whole cents on the exact decimal multiplier, so that a half cent rounds away from
-    // zero as on paper and no binary noise decides.
-    const double cents = std::round(value * 100.0);
-    if (m_kind == ByAmount) {
-        const double typed = std::round(m_value * 100.0);
-        if (std::fabs(cents) < 1e15 && std::fabs(typed) < 1e15)
-            return double(qint64(cents) + qint64(typed)) / 100.0;
-        return std::round((value + m_value) * 100.0) / 100.0;
-    }
+    // On the decimals the value was stored as and the exact multiplier, rounded once, so that a half
+    // cent goes away from zero as on paper and no binary noise decides.
+    if (m_kind == ByAmount)
+        return DecimalRound::sum(value, MoneyCommand::cents(m_value));
     qint64 digits = 0;
     int power = 0;
     multiplier(m_value, digits, power);
-    const bool exact = std::fabs(cents) < 1e15;
-    const qint64 c = exact ? qint64(cents) : 0;
-    const qint64 limit = std::numeric_limits<qint64>::max() / 10;
-    if (exact && power > -19 && power <= 0 && (digits == 0 || std::llabs(c) <= limit / std::llabs(digits))) {
-        const qint64 scaled = c * digits;
-        const qint64 unit = tenPower(-power);
-        qint64 whole = scaled / unit;
-        const qint64 rest = scaled % unit;
-        if (2 * std::llabs(rest) >= unit)
-            whole += scaled < 0 ? -1 : 1;
-        return double(whole) / 100.0;
-    }
-    // Beyond what whole cents hold exactly: the multiplier as written, the result stored to the cent.
-    const double result = value * (double(digits) * std::pow(10.0, power));
-    return std::round(result * 100.0) / 100.0;
+    return DecimalRound::product(value, digits, power);
 }
 
 bool RentAdjustment::readChanges(const QString &sql, const QVariantList &values, QList<Change> &changes, int &negative)
@@ -100,13 +89,13 @@ bool RentAdjustment::readChanges(const QString &sql, const QVariantList &values,
         const double before = query.value(1).toDouble();
         const double after = adjusted(before);
         if (!MoneyCommand::withinBooks(after)) {
-            m_message = tr("Error Adjusting rent");
+            m_message = tr("Error Adjusting rent") + QLatin1String(": ") + beyondBooks(query.value(bills ? 2 : 0).toInt(), bills);
             return false;
         }
         if (after < 0)
             ++negative;
         if (after != before)
-            changes.append({query.value(0).toInt(), after, bills ? query.value(2).toInt() : 0,
+            changes.append({query.value(0).toInt(), before, after, bills ? query.value(2).toInt() : 0,
                             bills ? query.value(3).toInt() : 0, bills ? query.value(4).toInt() : 0});
     }
     return true;
@@ -166,6 +155,27 @@ bool RentAdjustment::readLeased()
     while (read.next())
         m_leased << read.value(0).toInt();
     return true;
+}
+
+double RentAdjustment::total(double Change::*field) const
+{
+    double sum = 0;
+    for (const QList<Change> *changes : {&m_apartments, &m_bills}) {
+        for (const Change &change : *changes)
+            sum = DecimalRound::sum(sum, change.*field);
+    }
+    return sum;
+}
+
+bool RentAdjustment::anyDrastic() const
+{
+    for (const QList<Change> *changes : {&m_apartments, &m_bills}) {
+        for (const Change &change : *changes) {
+            if (change.value > 2 * change.before || 2 * change.value < change.before)
+                return true;
+        }
+    }
+    return false;
 }
 
 bool RentAdjustment::prepare()

@@ -15,11 +15,16 @@
 //     significant digits: 2.125 % multiplies by 1.02125 (1,500.00 becomes 1,531.88), 3.3333 % by 1.03333.
 //     The percent is taken as typed, never rounded first.
 //  2. By an amount, the amount, to the cent, is added to every value.
-//  3. Every new value is rounded to the cent, half a cent away from zero, worked out on the exact
-//     decimal product (1,425.00 less 14.30 % is 1,221.225, so 1,221.23).
+//  3. Every new value is worked out on the value as stored, read as the decimal it was written as (an
+//     older file's unrounded 1,221.225 is 1,221.225, not the 1,221.22 of its binary cents), and rounded
+//     to the cent once, half a cent away from zero, on the exact decimal result: 1,425.00 less 14.30 %
+//     is 1,221.225, so 1,221.23; 1,221.225 and 10 % is 1,343.3475, so 1,343.35.
 //  4. An adjustment that would bring any rent or bill below zero, or beyond what the books hold,
-//     changes nothing.
+//     changes nothing; beyond the books, the clerk is told which rent, and the largest amount held.
 //  5. A failure changes nothing and is told in the clerk's words; a full disk is named as such.
+//  6. Before anything is written the clerk is told what will change: the values that change, what
+//     they come to together now and after; and whether any of them would more than double or fall
+//     below half, which a slip of the keyboard gives far more often than a landlord means.
 class RentAdjustment
 {
     Q_DECLARE_TR_FUNCTIONS(RentAdjustment)
@@ -39,6 +44,11 @@ public:
     // How many rents and bills the adjustment changes (after prepare).
     int apartmentCount() const { return m_apartments.size(); }
     int billCount() const { return m_bills.size(); }
+    // What the values that change come to together, before and after (after prepare).
+    double totalBefore() const { return total(&Change::before); }
+    double totalAfter() const { return total(&Change::value); }
+    // Whether any value that changes would more than double or fall below half (after prepare).
+    bool anyDrastic() const;
     // How many leases the adjustment posts around (after prepare): what is due is posted under the old
     // rent before the change, and under the new one after it.
     int leaseCount() const { return m_leased.size(); }
@@ -54,6 +64,7 @@ private:
     struct Change
     {
         int key;
+        double before;
         double value;
         // Of a rent bill: its apartment, its tenant and the agreement it charges for.
         int apartment;
@@ -69,6 +80,7 @@ private:
     // Writes the new rents and bill amounts; a failed statement throws MoneyCommand::Stop.
     void writeChanges(const Progress &progress);
     double adjusted(double value) const;
+    double total(double Change::*field) const;
 
     Scope m_scope;
     int m_key;

@@ -814,10 +814,11 @@ void ApartmentsForm::editRecurringBill(bool isNew)
     const int row = bill.row();
     const MoneyCommand::Result saved =
         LeaseWrite::billSaved(recid, isNew, shownEnd, [bills, row] { return bills->writeRow(row, false); });
-    if (!saved.ok()) {
+    if (!saved.ok())
         bills->revertAll();
+    // A failure, or what stays charged past an end moved earlier.
+    if (!saved.message.isEmpty())
         MsgBox::information(this, saved.message);
-    }
     reselect(bills);
     const int listed = RowSubmission::rowOfKey(bills, recid);
     if (listed >= 0)

@@ -4,6 +4,7 @@
 #include "rptscriptengine.h"
 #include "rptsql.h"
 
+#include "datahub/decimalround.h"
 #include "datahub/today.h"
 
 #include <QDate>
@@ -438,7 +439,7 @@ QString RptEngine::getFormattedValue(const QString &value, const QString &format
     if (format.isEmpty() || !format.startsWith(QLatin1Char('N')) || format.size() < 2)
         return value;
     bool isDouble = false;
-    const double number = value.toDouble(&isDouble);
+    double number = value.toDouble(&isDouble);
     if (!isDouble) {
         bool ok = false;
         value.toFloat(&ok);
@@ -450,6 +451,9 @@ QString RptEngine::getFormattedValue(const QString &value, const QString &format
     const int decimals = format.at(format.size() - 1).digitValue();
     if (decimals < 0)
         return value;
+    // Rounded once, on the decimal the value was written as, a half away from zero: as the program's
+    // own figures are.
+    number = DecimalRound::rounded(number, decimals);
     const QString mask = format.mid(1, format.size() - 2);
     if (mask == QLatin1String("# ###.##"))
         return QLocale(QLocale::Ukrainian).toString(number, 'f', decimals).replace(QLatin1Char(','), QLatin1Char('.'));

@@ -1,5 +1,6 @@
 #include "reports/tibernereport.h"
 
+#include "datahub/decimalround.h"
 #include "datahub/shortdate.h"
 #include "reports/fetchall.h"
 #include "datahub/debuglog.h"
@@ -447,7 +448,8 @@ QString TiberneReport::pdfOutputPathForTests()
 
 QString TiberneReport::money(double amount)
 {
-    return QStringLiteral("%L1").arg(amount, 15, 'f', 2, QLatin1Char(' '));
+    // Rounded as the books round, not as the binary fraction prints: 750.345 shows as 750.35.
+    return QStringLiteral("%L1").arg(DecimalRound::rounded(amount), 15, 'f', 2, QLatin1Char(' '));
 }
 
 // ---- runs
@@ -611,7 +613,7 @@ int TiberneReport::printDeposits(QSqlQueryModel *model, const QStringList &texts
         return 1;
     grandTotal = 0.0;
     for (int row = 0; row < rows; ++row)
-        grandTotal += model->record(row).value(QStringLiteral("amount")).toDouble();
+        grandTotal += DecimalRound::rounded(model->record(row).value(QStringLiteral("amount")).toDouble());
     headings = texts;
     return print(model, QStringLiteral(":/Reports/deposits.xml"),
                  SLOT(setValueDeposits(const int, const QString, QVariant &, const int)),
@@ -680,9 +682,9 @@ int TiberneReport::printPayments(QSqlQueryModel *model, const QStringList &headi
         if (groupFirstRow.contains(transaction))
             continue;
         groupFirstRow.insert(transaction, row);
-        grandTotal += record.value(QStringLiteral("trans.paytotal")).toDouble();
+        grandTotal += DecimalRound::rounded(record.value(QStringLiteral("trans.paytotal")).toDouble());
     }
-    grandTotal = std::round(grandTotal * 100.0) / 100.0;
+    grandTotal = DecimalRound::rounded(grandTotal);
     return printTitled(model, headings, QStringLiteral(":/Reports/paymentsreport.xml"),
                        SLOT(setValuePayments(const int, const QString, QVariant &, const int)),
                        SLOT(setDSInfoPayments(DataSetInfo &)));
@@ -729,7 +731,8 @@ int TiberneReport::printLatePayments(QSqlQueryModel *model, const QStringList &t
     lateColumns.append(tenantColumn);
     for (int row = 0; row < rows; ++row) {
         const QString group = lateGroup(value(row, apartmentColumn).toString(), value(row, tenantColumn).toString());
-        const double amount = value(row, amountColumn).toDouble();
+        // Each row as it prints, so that the rows add up to their totals.
+        const double amount = DecimalRound::rounded(value(row, amountColumn).toDouble());
         grandTotal += amount;
         groupTotals[group] += amount;
         if (!groupFirstRow.contains(group))
@@ -1412,15 +1415,15 @@ int TiberneReport::printByBuilding(QSqlQueryModel *model, const QStringList &hea
     };
     for (int row = 0; row < rows; ++row) {
         const QString building = value(row, buildingColumn).toString();
-        const double amount = value(row, amountAt).toDouble();
+        const double amount = DecimalRound::rounded(value(row, amountAt).toDouble());
         grandTotal += amount;
         buildingTotals[building] += amount;
         if (!groupFirstRow.contains(building))
             groupFirstRow.insert(building, row);
     }
-    grandTotal = std::round(grandTotal * 100.0) / 100.0;
+    grandTotal = DecimalRound::rounded(grandTotal);
     for (double &total : buildingTotals)
-        total = std::round(total * 100.0) / 100.0;
+        total = DecimalRound::rounded(total);
     return printTitled(model, headings, QStringLiteral(":/Reports/buildingcashbook.xml"),
                        SLOT(setValueCashbookByBuilding(const int, const QString, QVariant &, const int)),
                        SLOT(setDSInfoCashbookByBuilding(DataSetInfo &)));

@@ -5,12 +5,14 @@
 #include "datahub/msgbox.h"
 #include "datahub/workunderway.h"
 #include "datahub/xdatasource.h"
+#include "money/moneycommand.h"
 #include "money/rentadjustment.h"
 #include "properties/selapartmentdialog.h"
 #include "properties/selbuildingdialog.h"
 #include "properties/seltenantdialog.h"
 
 #include <QDebug>
+#include <QLocale>
 
 AdjustRentDialog::AdjustRentDialog(XDataSource *dataSource, QWidget *parent)
     : QDialog(parent)
@@ -161,11 +163,22 @@ void AdjustRentDialog::accept()
         return;
     }
     if (adjustment.apartmentCount() > 0 || adjustment.billCount() > 0) {
-        const QString question = tr("This will change the rent of %1 apartment(s) and the amount of %2 rent bill(s). "
-                                    "Do you want to continue?")
-                                     .arg(adjustment.apartmentCount())
-                                     .arg(adjustment.billCount());
-        if (MsgBox::question(this, question) != QMessageBox::Yes)
+        // The value as it was read, so that a slip (a group sign taken for a decimal point) shows, and
+        // what the rents come to: a change far from what was meant is not made by a single Return.
+        const QLocale desktop;
+        const QString by = byAmount ? tr("%1 each").arg(desktop.toString(MoneyCommand::cents(amount.toDouble()), 'f', 2))
+                                    : tr("%1 %").arg(desktop.toString(percent.toDouble(), 'f', QLocale::FloatingPointShortest));
+        QString question = tr("This will change the rent of %1 apartment(s) and the amount of %2 rent bill(s) by %3: "
+                              "from %4 in all to %5.")
+                               .arg(adjustment.apartmentCount())
+                               .arg(adjustment.billCount())
+                               .arg(by, desktop.toString(adjustment.totalBefore(), 'f', 2),
+                                    desktop.toString(adjustment.totalAfter(), 'f', 2));
+        const bool drastic = adjustment.anyDrastic();
+        if (drastic)
+            question += QLatin1Char(' ') + tr("Some of them would more than double or fall below half.");
+        question += QLatin1Char(' ') + tr("Do you want to continue?");
+        if (MsgBox::question(this, question, QString(), drastic ? QMessageBox::No : QMessageBox::Yes) != QMessageBox::Yes)
             return;
         if (!applyShown(adjustment)) {
             MsgBox::information(this, adjustment.message());

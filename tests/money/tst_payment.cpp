@@ -579,13 +579,19 @@ void TestPayment::oneTimeChargeForAnApartmentLetSinceStart()
     openFor(9600);
     MsgBox::setNextAnswer(QMessageBox::Yes);
     ModalDriver driver;
-    driver.ok([](QDialog *editor) {
+    QString type;
+    driver.ok([&type](QDialog *editor) {
         child<QLineEdit>(editor, "amount")->setText("20");
         child<QComboBox>(editor, "suite")->setCurrentText("Elm Court - E-2");
+        // The type left as the editor opened: on the first category.
+        QCOMPARE(child<QComboBox>(editor, "type")->currentIndex(), 0);
+        type = child<QComboBox>(editor, "type")->currentText();
     });
     clickButton(dialog, "pushButton");
     QCOMPARE(driver.stayedOpen, 0);
     QCOMPARE(scalar("select apid from charges where tid = 9600 and amt = 20").toInt(), 9602);
+    QVERIFY(!type.isEmpty());
+    QCOMPARE(scalar("select type from charges where tid = 9600 and amt = 20").toString(), type);
 }
 
 void TestPayment::oneTimeChargeRefusals_data()
@@ -595,13 +601,16 @@ void TestPayment::oneTimeChargeRefusals_data()
     QTest::addColumn<QString>("billed");
     QTest::addColumn<int>("answer");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("type"); // the entry of the type box; -1: none, as with no categories at all
     const QString today = ShortDate::toText(QDate(2021, 6, 10));
-    QTest::newRow("blank amount") << 9600 << "  " << today << 0 << "The amount field cannot be blank";
+    QTest::newRow("blank amount") << 9600 << "  " << today << 0 << "The amount field cannot be blank" << 0;
     QTest::newRow("date in another format") << 9600 << "10" << "2021/06/10" << 0
-                                            << "The date you have enetered is not valid! Type the date as <today>.";
-    QTest::newRow("no apartment to bill") << 9605 << "10" << today << 0 << "Select the suite/apartment the charge is for";
-    QTest::newRow("not sure") << 9600 << "10" << today << int(QMessageBox::No) << "Are you sure you want to submit data";
-    QTest::newRow("cancelled") << 9600 << "12" << today << 0 << "";
+                                            << "The date you have enetered is not valid! Type the date as <today>." << 0;
+    QTest::newRow("no apartment to bill") << 9605 << "10" << today << 0 << "Select the suite/apartment the charge is for" << 0;
+    QTest::newRow("not sure") << 9600 << "10" << today << int(QMessageBox::No) << "Are you sure you want to submit data" << 0;
+    QTest::newRow("cancelled") << 9600 << "12" << today << 0 << "" << 0;
+    QTest::newRow("no type") << 9600 << "10" << today << 0
+                             << "Choose the type of the charge. Add a category with New... if none fits." << -1;
 }
 
 void TestPayment::oneTimeChargeRefusals()
@@ -611,6 +620,7 @@ void TestPayment::oneTimeChargeRefusals()
     QFETCH(QString, billed);
     QFETCH(int, answer);
     QFETCH(QString, message);
+    QFETCH(int, type);
 
     const int before = t->count("charges");
     openFor(tenant);
@@ -619,6 +629,7 @@ void TestPayment::oneTimeChargeRefusals()
     const auto fill = [&](QDialog *editor) {
         child<QLineEdit>(editor, "amount")->setText(amount);
         child<QLineEdit>(editor, "fordate")->setText(billed);
+        child<QComboBox>(editor, "type")->setCurrentIndex(type);
     };
     ModalDriver driver;
     if (message.isEmpty())

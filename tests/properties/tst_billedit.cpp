@@ -18,6 +18,8 @@ private slots:
     void cleanup() { closeOffice(); }
     void billEditIsWholeOrRefusedInWords_data();
     void billEditIsWholeOrRefusedInWords();
+    void endMovedBeforeChargedPeriodsTellsThem_data();
+    void endMovedBeforeChargedPeriodsTellsThem();
 };
 
 void TestBillEdit::billEditIsWholeOrRefusedInWords_data()
@@ -102,6 +104,53 @@ void TestBillEdit::billEditIsWholeOrRefusedInWords()
     else
         QVERIFY2(MsgBox::shownTexts().join(' ').endsWith("so neither the bill nor its lease was changed."),
                  qPrintable(MsgBox::shownTexts().join(' ')));
+}
+
+void TestBillEdit::endMovedBeforeChargedPeriodsTellsThem_data()
+{
+    QTest::addColumn<int>("bill");
+    QTest::addColumn<int>("ahead"); // periods charged ahead first
+    QTest::addColumn<int>("endMonth"); // the end typed: the day before the first of this month from the build month
+    QTest::addColumn<int>("paid"); // of the periods told, how many were paid
+    QTest::addColumn<int>("told"); // months told, from endMonth on
+    QTest::addColumn<double>("amount");
+    QTest::newRow("parking ended before the month charged and paid") << ParkingBill << 0 << 0 << 1 << 1 << 45.0;
+    QTest::newRow("parking ended inside the months charged ahead") << ParkingBill << 2 << 2 << 0 << 1 << 45.0;
+    QTest::newRow("rent ended before months charged ahead, one paid") << RentBill << 2 << 1 << 1 << 2 << 1150.0;
+    QTest::newRow("parking ended after all it charged") << ParkingBill << 1 << 3 << 0 << 0 << 45.0;
+}
+
+// The charges stand (the tenant's debt is his record); the clerk is told each that the new end leaves
+// out, paid or owed, in the words a deleted bill's are told in.
+void TestBillEdit::endMovedBeforeChargedPeriodsTellsThem()
+{
+    QFETCH(int, bill);
+    QFETCH(int, ahead);
+    QFETCH(int, endMonth);
+    QFETCH(int, paid);
+    QFETCH(int, told);
+    QFETCH(double, amount);
+    openOffice();
+    QVERIFY(t->opened);
+    if (ahead > 0)
+        chargeAhead(Amelia, ahead);
+    QVERIFY(t->exec(QStringLiteral("update charges set paid = origamount, amt = 0 where recid = %1 and fordate >= '%2' "
+                                   "and fordate < '%3'")
+                        .arg(bill)
+                        .arg(month(endMonth).toString(Qt::ISODate), month(endMonth + paid).toString(Qt::ISODate))));
+    const QString charged = chargesOf(bill, month(0));
+    MsgBox::clearShown();
+    const QDate end = month(endMonth).addDays(-1);
+    editBill(Maple101, bill, [&](QDialog *editor) { retype(editor, "endDate", ShortDate::toText(end)); });
+    QCOMPARE(chargesOf(bill, month(0)), charged);
+    const QString money = LocaleAmounts::grouped(amount * told);
+    QCOMPARE(MsgBox::shownTexts().filter("has been charged"),
+             told == 0 ? QStringList()
+                       : QStringList(QStringLiteral("Amelia Carraway has been charged %1 %2 - %3: %4, of which %5 is still "
+                                                    "owed. The bill now ends on %6 and charges none of these days.")
+                                         .arg(bill == RentBill ? "Rent" : "Parking", ShortDate::toText(month(endMonth)),
+                                              ShortDate::toText(month(endMonth + told).addDays(-1)), money,
+                                              LocaleAmounts::grouped(amount * (told - paid)), ShortDate::toText(end))));
 }
 
 QTEST_MAIN(TestBillEdit)

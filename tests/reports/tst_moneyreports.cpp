@@ -116,6 +116,9 @@ void TestMoneyReports::initTestCase()
         "(9001, 1, date '2024-03-02', 100.25, 'Cash')",
         "insert into deposits (depid, tid, tdate, amount, paymenttype) values "
         "(9002, 1, date '2024-03-03', 50, 'Check')",
+        // An older file's unrounded amounts: each prints, and is added up, as it rounds on paper.
+        "insert into deposits (depid, tid, tdate, amount, paymenttype) values (9003, 1, date '2024-03-04', 1.005, 'Cash')",
+        "insert into deposits (depid, tid, tdate, amount, paymenttype) values (9004, 1, date '2024-03-04', 0.005, 'Cash')",
     };
     for (const QString &sql : rows)
         QVERIFY(exec(sql));
@@ -210,7 +213,8 @@ void TestMoneyReports::fieldValues_data()
     QTest::newRow("deposit amount") << Deposits << tenantBlock << 0 << "Amount" << money(100.25);
     QTest::newRow("deposit date") << Deposits << tenantBlock << 1 << "Date" << "3/3/2024";
     QTest::newRow("deposit method") << Deposits << tenantBlock << 1 << "Method" << "Check";
-    QTest::newRow("deposit total") << Deposits << tenantBlock << -1 << "Total" << money(150.25);
+    QTest::newRow("deposit of a third decimal") << Deposits << tenantBlock << 2 << "Amount" << money(1.01);
+    QTest::newRow("deposit total: the rows as printed") << Deposits << tenantBlock << -1 << "Total" << money(151.27);
     QTest::newRow("deposit name caption") << Deposits << tenantBlock << -1 << "trName" << "Name:";
     QTest::newRow("deposit city line") << Deposits << tenantBlock << -1 << "City" << "Fairhaven,97420 OR";
     QTest::newRow("deposit phone") << Deposits << tenantBlock << -1 << "Phone" << "555-2013";

@@ -357,6 +357,10 @@ void TestReportFeeds::moneyText_data()
     QTest::newRow("grouping") << 1234567.891 << "   1,234,567.89";
     QTest::newRow("negative") << -45.5 << "         -45.50";
     QTest::newRow("rounding") << 0.005 << "           0.01";
+    // As on paper, not as the binary fraction below the decimal: 1,221.225 is held as 1,221.22499...
+    QTest::newRow("third decimal, a half") << 1221.225 << "       1,221.23";
+    QTest::newRow("third decimal, a half less") << -1.005 << "          -1.01";
+    QTest::newRow("less than half a cent less") << -0.004 << "           0.00";
 }
 
 void TestReportFeeds::moneyText()

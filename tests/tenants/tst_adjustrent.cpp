@@ -2,6 +2,7 @@
 // much, and that a failure changes nothing.
 
 #include "leasedriver.h"
+#include "localeamounts.h"
 #include "testhub.h"
 
 #include "datahub/today.h"
@@ -220,13 +221,13 @@ void TestAdjustRent::changesExactlyTheRowsInScope()
     for (int recid : changedBills)
         billsChanged += adjusted(billsBefore.value(recid)) != billsBefore.value(recid);
     // Nothing to change, nothing to ask.
-    const QStringList asked = apartmentsChanged + billsChanged == 0
-                                  ? QStringList()
-                                  : QStringList(QStringLiteral("This will change the rent of %1 apartment(s) and the "
-                                                               "amount of %2 rent bill(s). Do you want to continue?")
+    QCOMPARE(MsgBox::shownTexts().size(), apartmentsChanged + billsChanged == 0 ? 0 : 1);
+    QVERIFY(MsgBox::shownTexts().join("").startsWith(
+        apartmentsChanged + billsChanged == 0 ? QString()
+                                              : QStringLiteral("This will change the rent of %1 apartment(s) and the "
+                                                               "amount of %2 rent bill(s) by ")
                                                     .arg(apartmentsChanged)
-                                                    .arg(billsChanged));
-    QCOMPARE(MsgBox::shownTexts(), asked);
+                                                    .arg(billsChanged)));
     const Values rentsAfter = values("select apid, rent from apartments");
     for (auto it = rentsBefore.constBegin(); it != rentsBefore.constEnd(); ++it) {
         const double expected = changedApartments.contains(it.key()) ? adjusted(it.value()) : it.value();
@@ -296,7 +297,10 @@ void TestAdjustRent::failingStatementLeavesEveryRent()
     child<QRadioButton>(&dialog, "applyBoth")->setChecked(true);
     child<QLineEdit>(&dialog, "percent")->setText("1000000");
     QVERIFY(!pressOk(&dialog));
-    QCOMPARE(MsgBox::shownTexts(), QStringList("Error Adjusting rent"));
+    QCOMPARE(MsgBox::shownTexts(), QStringList(QStringLiteral("Error Adjusting rent: the rent bill of Maple Court - 101 "
+                                                              "would be larger than the books can hold: amounts go up to "
+                                                              "%1. Nothing was changed.")
+                                                   .arg(LocaleAmounts::grouped(99999999999.99))));
     QCOMPARE(refreshed.count(), 0);
     QCOMPARE(values("select apid, rent from apartments"), rents);
     QCOMPARE(values("select recid, amount from recur"), bills);
@@ -305,29 +309,46 @@ void TestAdjustRent::failingStatementLeavesEveryRent()
 
 void TestAdjustRent::resultsAreRoundedToTheCentAndAsked_data()
 {
-    QTest::addColumn<int>("answer");
-    QTest::newRow("confirmed") << int(QMessageBox::Yes);
-    QTest::newRow("declined") << int(QMessageBox::No);
+    QTest::addColumn<int>("answer"); // NoButton: Return, the question's default
+    QTest::addColumn<QString>("percent");
+    QTest::addColumn<double>("would");
+    QTest::addColumn<bool>("taken");
+    // 1325 * 1.033 is 1368.725: the clerk must be able to pay it exactly.
+    QTest::newRow("confirmed") << int(QMessageBox::Yes) << "3.3" << 1368.73 << true;
+    QTest::newRow("declined") << int(QMessageBox::No) << "3.3" << 1368.73 << false;
+    QTest::newRow("Return, 3.3 percent more") << int(QMessageBox::NoButton) << "3.3" << 1368.73 << true;
+    QTest::newRow("Return, doubled") << int(QMessageBox::NoButton) << "100" << 2650.0 << true;
+    QTest::newRow("Return, more than doubled") << int(QMessageBox::NoButton) << "100.5" << 2656.63 << false;
+    QTest::newRow("Return, half") << int(QMessageBox::NoButton) << "-50" << 662.5 << true;
+    QTest::newRow("Return, below half") << int(QMessageBox::NoButton) << "-50.5" << 655.88 << false;
 }
 
 void TestAdjustRent::resultsAreRoundedToTheCentAndAsked()
 {
     QFETCH(int, answer);
+    QFETCH(QString, percent);
+    QFETCH(double, would);
+    QFETCH(bool, taken);
     // Maple Court 103, whose lease runs into next year: its rent bill has periods left to charge.
     QVERIFY(t->exec("update apartments set rent = 1325 where apid = 3"));
     QVERIFY(t->exec("update recur set amount = 1325 where recid = 4"));
     AdjustRentDialog dialog(t->hub);
     chooseScope(dialog, 3, 3);
     child<QRadioButton>(&dialog, "applyBoth")->setChecked(true);
-    QTest::keyClicks(child<QLineEdit>(&dialog, "percent"), typed("3.3"));
+    QTest::keyClicks(child<QLineEdit>(&dialog, "percent"), typed(percent));
     const int bills = t->count("recur where apid = 3 and lower(type) = 'rent'");
     MsgBox::setNextAnswer(QMessageBox::StandardButton(answer));
-    QCOMPARE(pressOk(&dialog), answer == QMessageBox::Yes);
+    QCOMPARE(pressOk(&dialog), taken);
     QCOMPARE(MsgBox::shownTexts(), QStringList(QStringLiteral("This will change the rent of 1 apartment(s) and the "
-                                                              "amount of %1 rent bill(s). Do you want to continue?")
-                                                   .arg(bills)));
-    // 1325 * 1.033 is 1368.725: the clerk must be able to pay it exactly.
-    const double expected = answer == QMessageBox::Yes ? 1368.73 : 1325.0;
+                                                              "amount of %1 rent bill(s) by %2 %: from %3 in all to %4.%5 "
+                                                              "Do you want to continue?")
+                                                   .arg(bills)
+                                                   .arg(typed(percent), LocaleAmounts::grouped(1325.0 * (bills + 1)),
+                                                        LocaleAmounts::grouped(would * (bills + 1)),
+                                                        would > 2650 || would < 662.5
+                                                            ? " Some of them would more than double or fall below half."
+                                                            : "")));
+    const double expected = taken ? would : 1325.0;
     QCOMPARE(t->copy.scalar("select rent from apartments where apid = 3").toDouble(), expected);
     QCOMPARE(t->copy.scalar("select amount from recur where recid = 4").toDouble(), expected);
 }
@@ -415,9 +436,9 @@ void TestAdjustRent::countsTheRunningRentOfCurrentLeasesAlone()
     MsgBox::setNextAnswer(QMessageBox::Yes);
     QVERIFY(pressOk(&dialog));
     Today::reset();
-    QCOMPARE(MsgBox::shownTexts(), QStringList(QStringLiteral("This will change the rent of 0 apartment(s) and the "
-                                                              "amount of %1 rent bill(s). Do you want to continue?")
-                                                   .arg(running - 1)));
+    QCOMPARE(MsgBox::shownTexts().size(), 1);
+    QVERIFY(MsgBox::shownTexts().constFirst().startsWith(
+        QStringLiteral("This will change the rent of 0 apartment(s) and the amount of %1 rent bill(s) by ").arg(running - 1)));
     const Values after = values("select recid, amount from recur");
     int changed = 0;
     for (auto it = before.constBegin(); it != before.constEnd(); ++it)
@@ -507,28 +528,32 @@ void TestAdjustRent::percentIsAppliedAsTyped_data()
 {
     QTest::addColumn<double>("percent");
     QTest::addColumn<QString>("rent");
+    QTest::addColumn<QString>("before");
     // The multiplier is percent / 100 + 1 with six significant digits; the result is rounded to the cent,
     // half a cent away from zero.
-    QTest::newRow("2.125 percent: 1.02125") << 2.125 << "1531.8800";
-    QTest::newRow("3.3333 percent: 1.03333") << 3.3333 << "1550.0000";
-    QTest::newRow("2.125 percent less: 0.97875") << -2.125 << "1468.1300";
-    QTest::newRow("0.0049 percent: 1.00005") << 0.0049 << "1500.0800";
-    QTest::newRow("0.0004 percent: 1.00000") << 0.0004 << "1500.0000";
-    QTest::newRow("12.5 percent: 1.125") << 12.5 << "1687.5000";
+    QTest::newRow("2.125 percent: 1.02125") << 2.125 << "1531.8800" << "1500";
+    QTest::newRow("3.3333 percent: 1.03333") << 3.3333 << "1550.0000" << "1500";
+    QTest::newRow("2.125 percent less: 0.97875") << -2.125 << "1468.1300" << "1500";
+    QTest::newRow("0.0049 percent: 1.00005") << 0.0049 << "1500.0800" << "1500";
+    QTest::newRow("0.0004 percent: 1.00000") << 0.0004 << "1500.0000" << "1500";
+    QTest::newRow("12.5 percent: 1.125") << 12.5 << "1687.5000" << "1500";
+    // An older file's unrounded amount is adjusted from the decimal it holds, not from its binary cents.
+    QTest::newRow("10 percent of 1,221.225") << 10.0 << "1343.3500" << "1221.225";
 }
 
 void TestAdjustRent::percentIsAppliedAsTyped()
 {
     QFETCH(double, percent);
     QFETCH(QString, rent);
+    QFETCH(QString, before);
     // Maple Court 103, whose running rent bill is bill 4, at 1,500 on its lease too, on the office's day:
     // on a later day the bill would otherwise be brought back to its lease's rent before the adjustment.
     Today::set(t->copy.madeOn());
-    QVERIFY(t->exec("update apartments set rent = 1500 where apid = 3"));
-    QVERIFY(t->exec("update recur set amount = 1500 where recid = 4"));
+    QVERIFY(t->exec("update apartments set rent = " + before + " where apid = 3"));
+    QVERIFY(t->exec("update recur set amount = " + before + " where recid = 4"));
     for (const char *table : {"leasehistory", "agreements"})
-        QVERIFY(t->exec(QStringLiteral("update %1 set rent = 1500 where rid = (select agreeid from apartments where "
-                                       "apid = 3)").arg(QLatin1String(table))));
+        QVERIFY(t->exec(QStringLiteral("update %1 set rent = %2 where rid = (select agreeid from apartments where "
+                                       "apid = 3)").arg(QLatin1String(table), before)));
     RentAdjustment adjustment(RentAdjustment::Apartment, 3, RentAdjustment::Both, RentAdjustment::ByPercent, percent);
     QVERIFY2(adjustment.prepare(), qPrintable(adjustment.message()));
     QVERIFY2(adjustment.apply(), qPrintable(adjustment.message()));
