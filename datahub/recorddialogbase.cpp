@@ -635,13 +635,20 @@ bool RecordDialogBase::submitMapper(const QString &failure)
     if (!textsFitColumns())
         return false;
     // The fields the clerk left as they opened are not written: the row keeps what it holds. The changed
-    // ones go through the mapper's delegate as its own submit would put them, mappings left as they are.
+    // ones are put as the mapper's own submit puts them (a choice box of stored values through its
+    // delegate, any other field by its mapped property), the mappings left as they are.
     QAbstractItemModel *model = m_mapper->model();
     const int row = m_mapper->currentIndex();
     for (int column = 0; column < model->columnCount(); ++column) {
         QWidget *widget = m_mapper->mappedWidgetAt(column);
-        if (widget && touched(widget))
+        if (!widget || !touched(widget))
+            continue;
+        auto *combo = qobject_cast<QComboBox *>(widget);
+        if (combo && (m_choices->keyed.contains(combo) || m_choices->listed.contains(combo)))
             m_mapper->itemDelegate()->setModelData(widget, model, model->index(row, column));
+        else
+            model->setData(model->index(row, column), widget->property(m_mapper->mappedPropertyName(widget)),
+                           Qt::EditRole);
     }
     bool submitted = true;
     for (auto it = m_put.cbegin(); it != m_put.cend(); ++it) {
