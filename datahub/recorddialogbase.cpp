@@ -161,7 +161,6 @@ public:
             const QVariant shown = index.data(Qt::DisplayRole);
             const int entry = shown.isNull() ? -1 : combo->findText(shown.toString());
             combo->setCurrentIndex(entry);
-            openedEntry.insert(combo, entry);
             return;
         }
         // A field that takes a number is given the number stored, not the text a list shows it as.
@@ -191,8 +190,6 @@ public:
                 model->setData(index, picked, Qt::EditRole);
             return;
         }
-        if (combo && combo->currentIndex() == openedEntry.value(combo, -1))
-            return;
         QSqlRelationalDelegate::setModelData(editor, model, index);
     }
 
@@ -216,8 +213,6 @@ private:
 
     // The value each combo of stored values opened on.
     mutable QHash<const QComboBox *, QVariant> opened;
-    // The entry each other combo showed for the row.
-    mutable QHash<const QComboBox *, int> openedEntry;
 };
 
 RecordDialogBase::RecordDialogBase(XDataSource *dataSource, QWidget *parent)
@@ -635,16 +630,15 @@ bool RecordDialogBase::submitMapper(const QString &failure)
     if (!textsFitColumns())
         return false;
     // The fields the clerk left as they opened are not written: the row keeps what it holds. The changed
-    // ones are put as the mapper's own submit puts them (a choice box of stored values through its
-    // delegate, any other field by its mapped property), the mappings left as they are.
+    // ones are put as the mapper's own submit puts them (a choice box through the delegate, which knows
+    // what its entries store, any other field by its mapped property), the mappings left as they are.
     QAbstractItemModel *model = m_mapper->model();
     const int row = m_mapper->currentIndex();
     for (int column = 0; column < model->columnCount(); ++column) {
         QWidget *widget = m_mapper->mappedWidgetAt(column);
         if (!widget || !touched(widget))
             continue;
-        auto *combo = qobject_cast<QComboBox *>(widget);
-        if (combo && (m_choices->keyed.contains(combo) || m_choices->listed.contains(combo)))
+        if (qobject_cast<QComboBox *>(widget))
             m_mapper->itemDelegate()->setModelData(widget, model, model->index(row, column));
         else
             model->setData(model->index(row, column), widget->property(m_mapper->mappedPropertyName(widget)),
