@@ -33,7 +33,8 @@ class XDataSource;
 // field the clerk changed is written: mapped ones by submitMapper, the others given to putField or read
 // through ifTouched. An untouched field leaves the record as it holds it (a NULL, outer blanks, a third
 // decimal); what the clerk typed is what is stored, less the outer blanks where the editor trims them
-// (trimTouched). A record is new when it has no key, and a new record takes what all its fields hold.
+// (trimTouched). A choice list filled again while the editor is open keeps the value its box stood on.
+// A record is new when it has no key, and a new record takes what all its fields hold.
 class RecordDialogBase : public QDialog
 {
     Q_OBJECT

@@ -89,7 +89,8 @@ bool SettingsWriter::write(const OfficeSettings &values, const OfficeSettings *s
     put(SenderAddressRow, values.senderAddress, old.senderAddress);
     put(MailPasswordRow, values.scrambledPassword, old.scrambledPassword);
     put(SmtpServerRow, values.smtpServer, old.smtpServer);
-    put(SmtpPortRow, QString::number(values.smtpPort), QString::number(old.smtpPort));
+    // The port compared as its row holds it: a text that is no port is read as one, and is not one.
+    put(SmtpPortRow, QString::number(values.smtpPort), model->index(SmtpPortRow, ValueColumn).data().toString());
     put(SmtpUserRow, values.smtpUser, old.smtpUser);
     put(TlsRow, values.useTls, old.useTls, TlsColumn);
 

@@ -95,8 +95,9 @@ void OptionsDialog::accept()
     take(ui->email, values.senderAddress);
     take(ui->server, values.smtpServer, true);
     take(ui->username, values.smtpUser, true);
-    if (touched(ui->port))
-        values.smtpPort = ui->port->value();
+    // The port as its box holds it, the one the mail goes to: one stored out of the box's range, or no
+    // number, is saved as shown.
+    values.smtpPort = ui->port->value();
     if (touched(ui->tls))
         values.useTls = ui->tls->isChecked();
 
