@@ -11,7 +11,7 @@ enum MailColumn { SubjectColumn = 1, IntroColumn = 2, SignOffColumn = 3 };
 }
 
 EmailConfigureDialog::EmailConfigureDialog(XDataSource *dataSource, int kind, QWidget *parent)
-    : QDialog(parent)
+    : RecordDialogBase(dataSource, parent)
     , ui(new Ui::EmailConfigureDialog)
     , m_dataSource(dataSource)
     , m_kind(kind)
@@ -28,6 +28,8 @@ EmailConfigureDialog::EmailConfigureDialog(XDataSource *dataSource, int kind, QW
     ui->subject->setText(notice.value(SubjectColumn).toString());
     ui->introduction->setPlainText(notice.value(IntroColumn).toString());
     ui->signoff->setPlainText(notice.value(SignOffColumn).toString());
+    watchFields({ui->subject, ui->introduction, ui->signoff});
+    openRecord(notice.value(0));
 }
 
 EmailConfigureDialog::~EmailConfigureDialog()
@@ -57,15 +59,29 @@ void EmailConfigureDialog::showPreview()
 bool EmailConfigureDialog::saveTemplate()
 {
     QSuperSqlTableModel *model = m_dataSource->mailModel();
-    const bool saved = XDataSource::setCellValue(model, SubjectColumn, m_kind, ui->subject->text().trimmed())
-                       && XDataSource::setCellValue(model, IntroColumn, m_kind, ui->introduction->toPlainText())
-                       && XDataSource::setCellValue(model, SignOffColumn, m_kind, ui->signoff->toPlainText())
-                       && model->submitRowInView(m_kind, true, false, nullptr);
+    // Only the texts the clerk changed are written: a NULL sign-off left alone stays NULL.
+    const QList<QPair<QWidget *, QVariant>> texts{{ui->subject, ui->subject->text().trimmed()},
+                                                  {ui->introduction, ui->introduction->toPlainText()},
+                                                  {ui->signoff, ui->signoff->toPlainText()}};
+    bool changed = false;
+    bool saved = true;
+    for (int i = 0; i < texts.size(); ++i) {
+        if (!touched(texts.at(i).first))
+            continue;
+        changed = true;
+        saved = saved && XDataSource::setCellValue(model, SubjectColumn + i, m_kind, texts.at(i).second);
+    }
+    if (!changed)
+        return true;
+    saved = saved && model->submitRowInView(m_kind, true, false, nullptr);
     if (!saved) {
         model->revertRow(m_kind);
         MsgBox::information(this, tr("Unable to submit data"));
+        return false;
     }
-    return saved;
+    // What is stored now is what a further save compares with.
+    keepOpenedFields();
+    return true;
 }
 
 void EmailConfigureDialog::on_pushButton_3_clicked()

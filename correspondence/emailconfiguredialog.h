@@ -1,7 +1,7 @@
 #ifndef EMAILCONFIGUREDIALOG_H
 #define EMAILCONFIGUREDIALOG_H
 
-#include <QDialog>
+#include "datahub/recorddialogbase.h"
 
 class XDataSource;
 
@@ -11,7 +11,7 @@ class EmailConfigureDialog;
 
 // Edits the subject, introduction and sign-off of one of the three e-mail notices (a row of the mail
 // table) and previews the body with a sample middle part.
-class EmailConfigureDialog : public QDialog
+class EmailConfigureDialog : public RecordDialogBase
 {
     Q_OBJECT
 

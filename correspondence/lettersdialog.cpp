@@ -582,7 +582,7 @@ private:
 } // namespace
 
 LettersDialog::LettersDialog(XDataSource *dataSource, int letterKey, QWidget *parent)
-    : QDialog(parent)
+    : RecordDialogBase(dataSource, parent)
     , ui(new Ui::LettersDialog)
     , m_data(dataSource)
     , m_letterKey(letterKey)
@@ -622,6 +622,9 @@ LettersDialog::LettersDialog(XDataSource *dataSource, int letterKey, QWidget *pa
     ui->fieldCombo->setModel(m_fieldModel);
     ui->fieldCombo->setCurrentIndex(0);
     ui->textEdit->document()->setModified(false);
+    // The body as the editor shows it: the same letter would come back as other markup.
+    watchFields({ui->textEdit});
+    openRecord(record.value(0));
     ui->textEdit->setFocus();
 }
 
@@ -645,15 +648,20 @@ QStringList LettersDialog::fieldNames()
 
 bool LettersDialog::saveLetter()
 {
+    if (!touched(ui->textEdit)) {
+        ui->textEdit->document()->setModified(false);
+        return true;
+    }
     QSuperSqlTableModel *letters = m_data->lettersModel();
     const QString html = ui->textEdit->toHtml();
     const bool saved = letters->rowCount() > 0
                        && XDataSource::setFieldValue(letters, QStringLiteral("body"), 0, html)
                        && letters->submitRowInView(0, true, false, nullptr);
     // The model has reverted a row it could not write; the text stays in the editor to try again.
-    if (saved)
+    if (saved) {
         ui->textEdit->document()->setModified(false);
-    else
+        keepOpenedFields();
+    } else
         MsgBox::information(this, tr("Unable to submit data"));
     return saved;
 }

@@ -1,7 +1,8 @@
 #ifndef LETTERSDIALOG_H
 #define LETTERSDIALOG_H
 
-#include <QDialog>
+#include "datahub/recorddialogbase.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -18,7 +19,7 @@ class LettersDialog;
 
 // The letter editor: one row of LETTERS, a rich-text letter whose merge fields are typed as
 // "<<<field name>>>" and filled for each tenant when the letter is printed.
-class LettersDialog : public QDialog
+class LettersDialog : public RecordDialogBase
 {
     Q_OBJECT
 
@@ -32,8 +33,8 @@ public:
     void setPrinter(QPrinter *printer) { m_printer = printer; }
     QPrinter *printer() const { return m_printer; }
 
-    // Writes the editor's text into the letter's row. False, after telling the user, when the row
-    // could not be written; the editor keeps the text either way.
+    // Writes the editor's text into the letter's row, when the clerk changed it. False, after telling
+    // the user, when the row could not be written; the editor keeps the text either way.
     bool saveLetter();
 
     // The text a merge field stands as in the stored HTML.

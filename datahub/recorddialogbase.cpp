@@ -25,6 +25,7 @@
 #include <QSqlTableModel>
 #include <QTextEdit>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -95,6 +96,9 @@ bool sameChoice(const QVariant &a, const QVariant &b)
     return a.toString() == b.toString();
 }
 
+// The key of the row of its list an entry of a choice box was read from.
+const int ListRowRole = Qt::UserRole + 1;
+
 // The limit a multi-line field of a window was given by limitToColumns.
 const char *const ColumnLengthProperty = "columnLength";
 
@@ -157,7 +161,6 @@ public:
             const QVariant shown = index.data(Qt::DisplayRole);
             const int entry = shown.isNull() ? -1 : combo->findText(shown.toString());
             combo->setCurrentIndex(entry);
-            openedEntry.insert(combo, entry);
             return;
         }
         // A field that takes a number is given the number stored, not the text a list shows it as.
@@ -187,8 +190,6 @@ public:
                 model->setData(index, picked, Qt::EditRole);
             return;
         }
-        if (combo && combo->currentIndex() == openedEntry.value(combo, -1))
-            return;
         QSqlRelationalDelegate::setModelData(editor, model, index);
     }
 
@@ -212,8 +213,6 @@ private:
 
     // The value each combo of stored values opened on.
     mutable QHash<const QComboBox *, QVariant> opened;
-    // The entry each other combo showed for the row.
-    mutable QHash<const QComboBox *, int> openedEntry;
 };
 
 RecordDialogBase::RecordDialogBase(XDataSource *dataSource, QWidget *parent)
@@ -244,8 +243,15 @@ QDataWidgetMapper *RecordDialogBase::createMapper(QAbstractItemModel *model)
 void RecordDialogBase::chooseRow()
 {
     QAbstractItemModel *model = m_mapper->model();
-    // A new record has nothing stored to keep: it takes what its fields hold.
-    m_newRecord = model->data(model->index(m_mapper->currentIndex(), 0), Qt::EditRole).isNull();
+    openRecord(model->data(model->index(m_mapper->currentIndex(), 0), Qt::EditRole));
+}
+
+void RecordDialogBase::openRecord(const QVariant &key)
+{
+    // A new record has nothing stored to keep: it takes what its fields hold. A saved one is known by
+    // its key alone, whatever else it lacks (an older file's row without a date).
+    m_newRecord = key.isNull();
+    m_put.clear();
     keepOpenedFields();
 }
 
@@ -275,6 +281,11 @@ void RecordDialogBase::keepOpenedFields()
 
 QVariant RecordDialogBase::fieldValue(QWidget *field) const
 {
+    if (m_mapper && m_mapper->mappedSection(field) >= 0 && !qobject_cast<QComboBox *>(field)
+        && !qobject_cast<QAbstractButton *>(field))
+        return field->property(m_mapper->mappedPropertyName(field).constData());
+    if (auto *edit = qobject_cast<QTextEdit *>(field))
+        return edit->acceptRichText() ? edit->toHtml() : edit->toPlainText();
     if (auto *combo = qobject_cast<QComboBox *>(field)) {
         const QVariant entry = combo->currentIndex() >= 0 && combo->currentData().isValid()
                                    ? QVariant(combo->currentData().toString())
@@ -304,17 +315,33 @@ bool RecordDialogBase::touched(QWidget *field) const
 {
     if (m_newRecord || !m_opened.contains(field))
         return true;
-    return !keepsStored(m_opened.value(field), fieldValue(field));
+    const QVariant opened = m_opened.value(field);
+    const QVariant now = fieldValue(field);
+    // A field's own texts: a NULL shown empty reads back as an empty text.
+    if (opened.type() == QVariant::String && now.type() == QVariant::String)
+        return opened.toString() != now.toString();
+    return opened != now;
 }
 
-bool RecordDialogBase::keepsStored(const QVariant &stored, const QVariant &value)
+void RecordDialogBase::putField(std::initializer_list<QWidget *> fields, int column, const QVariant &value)
 {
-    if (stored.isNull())
-        return value.isNull() || (value.type() == QVariant::String && value.toString().isEmpty());
-    if (value == stored)
-        return true;
-    return value.type() == QVariant::String && stored.canConvert<QString>()
-           && value.toString() == stored.toString().trimmed();
+    QList<QPointer<QWidget>> from;
+    for (QWidget *field : fields)
+        from << field;
+    m_put.insert(column, {from, value});
+}
+
+QVariant RecordDialogBase::ifTouched(QWidget *field, const QVariant &value) const
+{
+    return touched(field) ? value : QVariant();
+}
+
+void RecordDialogBase::trimTouched(std::initializer_list<QLineEdit *> fields)
+{
+    for (QLineEdit *field : fields) {
+        if (touched(field) && field->text() != field->text().trimmed())
+            field->setText(field->text().trimmed());
+    }
 }
 
 void RecordDialogBase::limitMappedToColumns()
@@ -377,20 +404,24 @@ void RecordDialogBase::keepStoredChoices()
     m_mapper->setItemDelegate(m_choices);
 }
 
-void RecordDialogBase::fillChoices(QComboBox *combo, const QList<QPair<QString, QVariant>> &entries,
-                                   const QString &noneText, bool byKey)
+void RecordDialogBase::fillChoices(QComboBox *combo, const QList<Choice> &entries, const QString &noneText,
+                                   bool byKey)
 {
     keepStoredChoices();
     const bool again = m_choices->keyed.contains(combo) || m_choices->listed.contains(combo);
     const QVariant current = combo->currentIndex() < 0 ? QVariant() : combo->currentData();
+    const QVariant currentRow = combo->currentIndex() < 0 ? QVariant() : combo->currentData(ListRowRole);
+    const QString currentText = combo->currentText();
     {
         // The editor hears of the entry it ends on, not of the filling.
         const QSignalBlocker quiet(combo);
         combo->clear();
         if (!noneText.isNull())
             combo->addItem(noneText);
-        for (const auto &entry : entries)
-            combo->addItem(entry.first, entry.second);
+        for (const Choice &entry : entries) {
+            combo->addItem(entry.text, entry.value);
+            combo->setItemData(combo->count() - 1, entry.row, ListRowRole);
+        }
         if (m_choices->storedEntry.contains(combo))
             combo->addItem(m_choices->storedEntry.value(combo).first, m_choices->storedEntry.value(combo).second);
         combo->setCurrentIndex(-1);
@@ -400,8 +431,20 @@ void RecordDialogBase::fillChoices(QComboBox *combo, const QList<QPair<QString, 
     else
         m_choices->withNone.insert(combo);
     (byKey ? m_choices->keyed : m_choices->listed).insert(combo);
-    if (again)
-        combo->setCurrentIndex(m_choices->entryOf(combo, current));
+    if (!again)
+        return;
+    // Filled again while the editor is open (its list was edited from a button beside it): the box stays
+    // on the value it stood on, under the new name of its row where the clerk renamed it, else as it was.
+    int entry = m_choices->entryOf(combo, current);
+    if (entry < 0 && !currentRow.isNull())
+        entry = combo->findData(currentRow, ListRowRole);
+    if (entry < 0 && !current.isNull()) {
+        const QString text = byKey ? currentText : tr("%1 (as stored)").arg(current.toString());
+        combo->addItem(text, current);
+        m_choices->storedEntry.insert(combo, {text, current});
+        entry = combo->count() - 1;
+    }
+    combo->setCurrentIndex(entry);
 }
 
 void RecordDialogBase::offerRelationChoices(QComboBox *combo, QSqlRelationalTableModel *model, int column,
@@ -415,9 +458,11 @@ void RecordDialogBase::offerRelationChoices(QComboBox *combo, QSqlRelationalTabl
     const QSqlRelation relation = model->relation(column);
     const int shown = related->fieldIndex(relation.displayColumn());
     const int key = related->fieldIndex(relation.indexColumn());
-    QList<QPair<QString, QVariant>> entries;
-    for (int row = 0; row < related->rowCount(); ++row)
-        entries.append({related->index(row, shown).data().toString(), related->index(row, key).data(Qt::EditRole)});
+    QList<Choice> entries;
+    for (int row = 0; row < related->rowCount(); ++row) {
+        const QVariant value = related->index(row, key).data(Qt::EditRole);
+        entries.append({related->index(row, shown).data().toString(), value, value});
+    }
     fillChoices(combo, entries, noneText, true);
 }
 
@@ -425,17 +470,20 @@ void RecordDialogBase::offerTextChoices(QComboBox *combo, QAbstractItemModel *li
 {
     while (list->canFetchMore(QModelIndex()))
         list->fetchMore(QModelIndex());
-    QStringList texts;
-    for (int row = 0; row < list->rowCount(); ++row)
-        texts << list->index(row, column).data().toString();
-    offerFixedChoices(combo, texts);
+    // Each text with the key of its row, by which a renamed one is found again.
+    QList<Choice> entries;
+    for (int row = 0; row < list->rowCount(); ++row) {
+        const QString text = list->index(row, column).data().toString();
+        entries.append({text, text, list->index(row, 0).data(Qt::EditRole)});
+    }
+    fillChoices(combo, entries, QString(), false);
 }
 
 void RecordDialogBase::offerFixedChoices(QComboBox *combo, const QStringList &texts)
 {
-    QList<QPair<QString, QVariant>> entries;
+    QList<Choice> entries;
     for (const QString &text : texts)
-        entries.append({text, text});
+        entries.append({text, text, QVariant()});
     fillChoices(combo, entries, QString(), false);
 }
 
@@ -581,30 +629,30 @@ bool RecordDialogBase::submitMapper(const QString &failure)
 {
     if (!textsFitColumns())
         return false;
-    // The fields the clerk left as they opened are not written: the row keeps what it holds.
-    struct Mapping
-    {
-        QPointer<QWidget> widget;
-        int column;
-        QByteArray property;
-    };
-    QList<Mapping> untouched;
-    for (int column = 0; column < m_mapper->model()->columnCount(); ++column) {
+    // The fields the clerk left as they opened are not written: the row keeps what it holds. The changed
+    // ones are put as the mapper's own submit puts them (a choice box through the delegate, which knows
+    // what its entries store, any other field by its mapped property), the mappings left as they are.
+    QAbstractItemModel *model = m_mapper->model();
+    const int row = m_mapper->currentIndex();
+    for (int column = 0; column < model->columnCount(); ++column) {
         QWidget *widget = m_mapper->mappedWidgetAt(column);
-        if (!widget || touched(widget))
+        if (!widget || !touched(widget))
             continue;
-        untouched.append({widget, column, m_mapper->mappedPropertyName(widget)});
-        m_mapper->removeMapping(widget);
-    }
-    const bool submitted = m_mapper->submit();
-    for (const Mapping &mapping : qAsConst(untouched)) {
-        if (!mapping.widget)
-            continue;
-        if (mapping.property.isEmpty())
-            m_mapper->addMapping(mapping.widget, mapping.column);
+        if (qobject_cast<QComboBox *>(widget))
+            m_mapper->itemDelegate()->setModelData(widget, model, model->index(row, column));
         else
-            m_mapper->addMapping(mapping.widget, mapping.column, mapping.property);
+            model->setData(model->index(row, column), widget->property(m_mapper->mappedPropertyName(widget)),
+                           Qt::EditRole);
     }
+    bool submitted = true;
+    for (auto it = m_put.cbegin(); it != m_put.cend(); ++it) {
+        const bool changed = std::any_of(it->first.cbegin(), it->first.cend(),
+                                         [this](const QPointer<QWidget> &field) { return field && touched(field); });
+        if (changed)
+            submitted = model->setData(model->index(row, it.key()), it->second, Qt::EditRole) && submitted;
+    }
+    m_put.clear();
+    submitted = model->submit() && submitted;
     if (submitted)
         return true;
     QString text = failure.isEmpty() ? tr("Unable to submit data") : failure;
@@ -617,12 +665,12 @@ bool RecordDialogBase::submitMapper(const QString &failure)
     return false;
 }
 
-bool RecordDialogBase::submitRecord(QAbstractItemModel *model, int row, bool isNew, const QString &generator,
-                                    int keyColumn, int *newKey)
+bool RecordDialogBase::submitRecord(QAbstractItemModel *model, int row, const QString &generator, int keyColumn,
+                                    int *newKey)
 {
     if (!confirmSubmit())
         return false;
-    if (isNew) {
+    if (model->data(model->index(row, keyColumn), Qt::EditRole).isNull()) {
         const int key = nextKey(generator);
         if (key < 0)
             return false;

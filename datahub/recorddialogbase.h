@@ -26,6 +26,15 @@ class XDataSource;
 // into the model's cached row. Each step shows its own message and says whether to go on; a refusal
 // leaves the editor open with what was typed. The editor writes nothing to the database itself: the
 // window that opened it writes or reverts the row.
+//
+// How an editor writes back, the one rule for all of them: every field, mapped or read by the editor
+// itself (a date parsed from a line edit, a flag shown as two buttons, a sub-row's field, a setting), is
+// compared with what it showed once the editor was set up (after the editor's own tidying), and only a
+// field the clerk changed is written: mapped ones by submitMapper, the others given to putField or read
+// through ifTouched. An untouched field leaves the record as it holds it (a NULL, outer blanks, a third
+// decimal); what the clerk typed is what is stored, less the outer blanks where the editor trims them
+// (trimTouched). A choice list filled again while the editor is open keeps the value its box stood on.
+// A record is new when it has no key, and a new record takes what all its fields hold.
 class RecordDialogBase : public QDialog
 {
     Q_OBJECT
@@ -50,6 +59,10 @@ public:
     static bool textsFit(const QList<QWidget *> &fields);
     // The length in characters of a text column; 0 when it has none or it cannot be read.
     static int columnLength(const QSqlDatabase &db, const QString &table, const QString &column);
+
+    // The record the editor shows, by its key, for an editor without a mapper (one with a mapper learns
+    // it from its row), once its fields show the record: a null key is a new record.
+    void openRecord(const QVariant &key);
 
 protected:
     XDataSource *dataSource() const { return m_dataSource; }
@@ -88,18 +101,26 @@ protected:
     // card type, a bill's type).
     void offerTextChoices(QComboBox *combo, QAbstractItemModel *list, int column);
     // The same with texts of the editor's own, stored as they stand (a status, a payment method).
+    // Filled again while the editor is open, a box stays on the value it stood on (under its new name
+    // where its row was renamed), kept unless the clerk picks another.
     void offerFixedChoices(QComboBox *combo, const QStringList &texts);
 
-    // Fields the editor writes into the row itself, watched as the mapped ones are.
+    // Fields the editor reads itself, watched as the mapped ones are.
     void watchFields(std::initializer_list<QWidget *> fields);
-    // Whether the clerk changed `field` (mapped or watched) since the editor was shown: always for a new
-    // record, which takes what its fields hold. A field that only lost its outer blanks to the editor's
-    // own tidying is unchanged. A mapped field the clerk did not change is not written: the row keeps
-    // what it holds (a NULL, a text with outer blanks, an amount with more places than the field takes).
+    // Whether the clerk changed `field` (mapped or watched) from what it showed when the editor was set
+    // up: always for a new record. Outer blanks count: "  Smith" retyped "Smith" is changed.
     bool touched(QWidget *field) const;
-    // Whether `value`, read back from a field that was shown `stored`, says no more than that: the same
-    // value, an empty text for a NULL, or the stored text trimmed of its outer blanks.
-    static bool keepsStored(const QVariant &stored, const QVariant &value);
+    // `value`, read by the editor from `fields` (watched), for `column` of the mapper's row: written with
+    // the mapped fields by submitMapper when the clerk changed any of them, else the row keeps its own.
+    void putField(std::initializer_list<QWidget *> fields, int column, const QVariant &value);
+    // `value`, read from `field`, when the clerk changed it; else an invalid value, which a window that
+    // writes the record itself leaves as stored.
+    QVariant ifTouched(QWidget *field, const QVariant &value) const;
+    // Each field the clerk changed loses its outer blanks; an untouched one keeps what it shows.
+    void trimTouched(std::initializer_list<QLineEdit *> fields);
+    bool isNewRecord() const { return m_newRecord; }
+    // What each field shows now is what it opened on: after a save that keeps the editor open.
+    void keepOpenedFields();
 
     // False, after showing `message`, when nothing but blanks was typed.
     bool requireText(const QString &text, const QString &message);
@@ -127,11 +148,18 @@ protected:
     // row as it holds it; false after showing `failure` when the model refuses,
     // or after saying so when a plain-text field holds more than its column does.
     bool submitMapper(const QString &failure = QString());
-    // The tail of an acceptance once the editor's own checks passed: confirmSubmit, for a new row a key
-    // from `generator` into `keyColumn` of `row` (and into `newKey` when given), submitMapper, then the
-    // editor closes as accepted. False, with the editor left open, when any step refuses.
-    bool submitRecord(QAbstractItemModel *model, int row, bool isNew, const QString &generator, int keyColumn = 0,
+    // The tail of an acceptance once the editor's own checks passed: confirmSubmit, for a row without a
+    // key a key from `generator` into `keyColumn` of `row` (and into `newKey` when given), submitMapper,
+    // then the editor closes as accepted. False, with the editor left open, when any step refuses.
+    bool submitRecord(QAbstractItemModel *model, int row, const QString &generator, int keyColumn = 0,
                       int *newKey = nullptr);
+    // The same; whether the row is new is read from its key, whatever `isNew` says.
+    bool submitRecord(QAbstractItemModel *model, int row, bool isNew, const QString &generator, int keyColumn = 0,
+                      int *newKey = nullptr)
+    {
+        Q_UNUSED(isNew)
+        return submitRecord(model, row, generator, keyColumn, newKey);
+    }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -140,13 +168,16 @@ private:
     // Each text column of the mapper's table shown in a widget of the editor: its length in characters.
     void limitMappedToColumns();
     bool textsFitColumns();
-    // What each mapped and watched field showed once the editor was set up: taken when the mapper
-    // chooses the row, and again when the editor is first shown, after its own setting up.
-    void keepOpenedFields();
     void chooseRow();
-    // `entries` (text, stored value) into `combo`, after `noneText` where it is not null.
-    void fillChoices(QComboBox *combo, const QList<QPair<QString, QVariant>> &entries, const QString &noneText,
-                     bool byKey);
+    // An entry of a choice box: its text, what it stores, and the key of the row it was read from.
+    struct Choice
+    {
+        QString text;
+        QVariant value;
+        QVariant row;
+    };
+    // `entries` into `combo`, after `noneText` where it is not null.
+    void fillChoices(QComboBox *combo, const QList<Choice> &entries, const QString &noneText, bool byKey);
     // What `field` holds, as touched() compares it.
     QVariant fieldValue(QWidget *field) const;
     // Names `field` by its label and says how many characters its column holds.
@@ -157,7 +188,11 @@ private:
     QPointer<ChoiceDelegate> m_choices;
     QHash<int, int> m_columnLengths;
     QList<QPointer<QWidget>> m_watched;
+    // What each mapped and watched field showed once the editor was set up: taken when the mapper
+    // chooses the row, and again when the editor is first shown, after its own setting up.
     QHash<const QWidget *, QVariant> m_opened;
+    // The values given to putField, by column, with the fields they were read from.
+    QHash<int, QPair<QList<QPointer<QWidget>>, QVariant>> m_put;
     bool m_newRecord = true;
     bool m_shown = false;
 };

@@ -55,7 +55,7 @@ OfficeSettings SettingsWriter::read() const
     return values;
 }
 
-bool SettingsWriter::write(const OfficeSettings &values)
+bool SettingsWriter::write(const OfficeSettings &values, const OfficeSettings *stored)
 {
     // A setting whose row is missing from the table cannot be kept: say so rather than drop it.
     QSuperSqlTableModel *model = m_model;
@@ -65,31 +65,38 @@ bool SettingsWriter::write(const OfficeSettings &values)
     if (!transaction.isActive())
         return false;
 
-    const auto put = [model](int row, const QVariant &v, int column = ValueColumn) {
+    // A setting left as it was read is not written: a NULL stays NULL, the scrambled password as it is.
+    QList<int> changed;
+    const auto put = [&](int row, const QVariant &v, const QVariant &was, int column = ValueColumn) {
+        if (stored && v == was)
+            return;
         model->setData(model->index(row, column), v, Qt::EditRole);
+        changed << row;
     };
-    put(CompanyRow, values.companyName);
-    put(Address1Row, values.addressLine1);
-    put(Address2Row, values.addressLine2);
-    put(CityRow, values.city);
-    put(ZipRow, values.zipCode);
-    put(StateRow, values.state);
-    put(PhoneRow, values.phone);
-    put(MobileRow, values.mobile);
-    put(FaxRow, values.fax);
-    put(FirstNameRow, values.firstName);
-    put(LastNameRow, values.lastName);
-    put(SenderNameRow, values.senderName);
-    put(SenderAddressRow, values.senderAddress);
-    put(MailPasswordRow, values.scrambledPassword);
-    put(SmtpServerRow, values.smtpServer);
-    put(SmtpPortRow, QString::number(values.smtpPort));
-    put(SmtpUserRow, values.smtpUser);
-    put(TlsRow, values.useTls, TlsColumn);
+    const OfficeSettings &old = stored ? *stored : values;
+    put(CompanyRow, values.companyName, old.companyName);
+    put(Address1Row, values.addressLine1, old.addressLine1);
+    put(Address2Row, values.addressLine2, old.addressLine2);
+    put(CityRow, values.city, old.city);
+    put(ZipRow, values.zipCode, old.zipCode);
+    put(StateRow, values.state, old.state);
+    put(PhoneRow, values.phone, old.phone);
+    put(MobileRow, values.mobile, old.mobile);
+    put(FaxRow, values.fax, old.fax);
+    put(FirstNameRow, values.firstName, old.firstName);
+    put(LastNameRow, values.lastName, old.lastName);
+    put(SenderNameRow, values.senderName, old.senderName);
+    put(SenderAddressRow, values.senderAddress, old.senderAddress);
+    put(MailPasswordRow, values.scrambledPassword, old.scrambledPassword);
+    put(SmtpServerRow, values.smtpServer, old.smtpServer);
+    // The port compared as its row holds it: a text that is no port is read as one, and is not one.
+    put(SmtpPortRow, QString::number(values.smtpPort), model->index(SmtpPortRow, ValueColumn).data().toString());
+    put(SmtpUserRow, values.smtpUser, old.smtpUser);
+    put(TlsRow, values.useTls, old.useTls, TlsColumn);
 
     bool written = true;
-    for (int row = 0; row < SetupRowCount && written; ++row)
-        written = model->writeRow(row, false);
+    for (int i = 0; i < changed.size() && written; ++i)
+        written = model->writeRow(changed.at(i), false);
     if (!written || !transaction.commit()) {
         qCDebug(velloranLog) << "settings not saved" << model->lastError().text();
         // Nothing of this save stays, in the table or in the model.

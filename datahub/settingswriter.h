@@ -40,7 +40,8 @@ public:
     // What the model's rows hold now; a missing row reads as empty text, port 0 and no TLS.
     OfficeSettings read() const;
     // False when a row is missing, a transaction could not be had, or any row could not be written.
-    bool write(const OfficeSettings &values);
+    // Given what the rows held (`stored`, as read), only the settings that differ from it are written.
+    bool write(const OfficeSettings &values, const OfficeSettings *stored = nullptr);
 
 private:
     QSuperSqlTableModel *m_model;

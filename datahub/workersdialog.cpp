@@ -103,9 +103,7 @@ void WorkersDialog::accept()
     }
 
     // The log-in compares the id exactly, so one saved with blanks around it could never log in.
-    ui->id->setText(id);
-    ui->firstname->setText(ui->firstname->text().trimmed());
-    ui->lastname->setText(ui->lastname->text().trimmed());
+    trimTouched({ui->id, ui->firstname, ui->lastname});
     if (!submitMapper())
         return;
 

@@ -79,7 +79,6 @@ CashbookDialog::CashbookDialog(XDataSource *dataSource, int row, QWidget *parent
         if (amount != 0.0)
             showBookedSide();
     } else {
-        m_newRow = true;
         if (ui->category->currentIndex() < 0)
             ui->category->setCurrentIndex(0);
         ui->vendor->setCurrentIndex(0);
@@ -87,10 +86,8 @@ CashbookDialog::CashbookDialog(XDataSource *dataSource, int row, QWidget *parent
     }
     ui->date->setText(shown.isValid() ? ShortDate::toText(shown) : QString());
     ui->date->setFocus();
-    m_openedVendorPlace = ui->vendor->currentIndex();
-    m_openedVendorText = ui->vendor->currentText();
     // Written only when changed: an amount stored with more places than cents keeps them.
-    watchFields({ui->date, ui->amount, ui->income, ui->expense});
+    watchFields({ui->date, ui->amount, ui->income, ui->expense, ui->vendor});
 }
 
 CashbookDialog::~CashbookDialog()
@@ -121,7 +118,7 @@ bool CashbookDialog::readVendor()
 {
     const QString typed = ui->vendor->currentText();
     const int place = ui->vendor->currentIndex();
-    if (!m_newRow && place == m_openedVendorPlace && typed == m_openedVendorText)
+    if (!touched(ui->vendor))
         return true;
     m_vendorId = -1;
     if (typed.trimmed().isEmpty())
@@ -169,7 +166,7 @@ void CashbookDialog::beginAs(bool income)
 
 void CashbookDialog::on_category_currentIndexChanged(int index)
 {
-    if (!m_newRow && index >= 0 && ui->category->itemData(index) == m_openedCategory)
+    if (!isNewRecord() && index >= 0 && ui->category->itemData(index) == m_openedCategory)
         showBookedSide();
     else
         setTypeFromCategory();
@@ -205,28 +202,16 @@ void CashbookDialog::accept()
         return;
 
     QSqlDoubleRelationalTableModel *model = dataSource()->cashbookModel();
-    if (m_newRow || model->data(model->index(m_row, 6), Qt::EditRole).toInt() != m_vendorId)
-        XDataSource::setCellValue(model, 6, m_row, m_vendorId);
-    if (!m_posted && touched(ui->date))
-        XDataSource::setCellValue(model, 1, m_row, date);
-    if (!m_posted && (touched(ui->amount) || touched(ui->income) || touched(ui->expense))) {
+    putField({ui->vendor}, 6, m_vendorId);
+    // A posted entry's date and amount are its payment's.
+    if (!m_posted) {
         const bool income = ui->income->isChecked();
-        XDataSource::setCellValue(model, 4, m_row, income ? 0.0 : amount);
-        XDataSource::setCellValue(model, 5, m_row, income ? amount : 0.0);
+        putField({ui->date}, 1, date);
+        putField({ui->amount, ui->income, ui->expense}, 4, income ? 0.0 : amount);
+        putField({ui->amount, ui->income, ui->expense}, 5, income ? amount : 0.0);
     }
-
-    if (!confirmSubmit())
-        return;
-    if (m_newRow) {
-        const int key = nextKey(QStringLiteral("GEN_CASHBOOK_ID"));
-        if (key < 0)
-            return;
-        m_recordId = key;
-        XDataSource::setCellValue(model, 0, m_row, key);
-    }
-    if (!submitMapper())
-        return;
-    QDialog::accept();
+    if (submitRecord(model, m_row, QStringLiteral("GEN_CASHBOOK_ID")))
+        m_recordId = model->data(model->index(m_row, 0), Qt::EditRole).toInt();
 }
 
 void CashbookDialog::on_pushButton_clicked()

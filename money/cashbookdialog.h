@@ -60,15 +60,12 @@ private:
     Ui::CashbookDialog *ui;
     int m_apartmentId = -1;
     int m_row;
-    bool m_newRow = false;
     // Posted by a rent payment (the row carries its transaction's key): the payment history owns its
     // date, category and amount.
     bool m_posted = false;
     int m_recordId = -1;
     int m_vendorId = -1;
     // What the vendor field and the category showed when the entry opened, and the side it was booked on.
-    int m_openedVendorPlace = -1;
-    QString m_openedVendorText;
     QVariant m_openedCategory;
     bool m_bookedIncome = false;
     QStringListModel *m_vendorModel;

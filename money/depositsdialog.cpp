@@ -36,8 +36,9 @@ DepositsDialog::DepositsDialog(XDataSource *dataSource, int row, QWidget *parent
     // it must be typed.
     if (model->QSqlTableModel::data(model->index(row, AmountColumn), Qt::EditRole).isNull())
         ui->lineEdit_2->clear();
-    if (record.isNull(0))
+    if (isNewRecord())
         ui->comboBox->setCurrentIndex(0);
+    watchFields({ui->lineEdit});
 }
 
 DepositsDialog::~DepositsDialog()
@@ -56,7 +57,7 @@ void DepositsDialog::accept()
         return;
     if (!confirmSubmit())
         return;
-    XDataSource::setCellValue(dataSource()->depositsModel(), DateColumn, row, paid);
+    putField({ui->lineEdit}, DateColumn, paid);
     if (!submitMapper(tr("Error submitting data")))
         return;
     QDialog::accept();

@@ -42,8 +42,7 @@ RecurDialog::RecurDialog(XDataSource *dataSource, int row, QWidget *parent)
 
     QDate start;
     QDate end;
-    if (model->data(model->index(row, KeyColumn), Qt::EditRole).isNull()) {
-        isNewBill = true;
+    if (isNewRecord()) {
         start = end = Today::date();
         // A new bill starts on each list's first entry, and OK stores it.
         ui->type->setCurrentIndex(0);
@@ -55,6 +54,7 @@ RecurDialog::RecurDialog(XDataSource *dataSource, int row, QWidget *parent)
     }
     ui->startDate->setText(ShortDate::toText(start));
     ui->endDate->setText(ShortDate::toText(end));
+    watchFields({ui->startDate, ui->endDate});
     ui->type->setFocus();
 }
 
@@ -82,6 +82,12 @@ void RecurDialog::accept()
         MsgBox::information(this, ShortDate::withExample(tr("The dates you have enetered are not valid!")));
         return;
     }
+    // A bill without a type falls out of every sum by type.
+    if (ui->type->currentIndex() < 0) {
+        MsgBox::information(this, tr("Choose the type of the bill."));
+        ui->type->setFocus();
+        return;
+    }
 
     RecurModel *model = dataSource()->recurModel();
     // An end typed after the lease's end would be shown and never charged: refused while the clerk can
@@ -93,12 +99,12 @@ void RecurDialog::accept()
         MsgBox::information(this, endRefused);
         return;
     }
-    XDataSource::setCellValue(model, StartDateColumn, row, start);
-    XDataSource::setCellValue(model, EndDateColumn, row, end);
+    putField({ui->startDate}, StartDateColumn, start);
+    putField({ui->endDate}, EndDateColumn, end);
     // Its next date and whether it has charged all it will are the billing rule's, written once the bill
     // is saved; a new bill shows its start until then.
-    if (isNewBill)
-        XDataSource::setCellValue(model, NextDateColumn, row, start);
+    if (isNewRecord())
+        putField({ui->startDate}, NextDateColumn, start);
 
-    submitRecord(model, row, isNewBill, QStringLiteral("GEN_RECUR_ID"), KeyColumn);
+    submitRecord(model, row, QStringLiteral("GEN_RECUR_ID"), KeyColumn);
 }

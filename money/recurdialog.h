@@ -28,7 +28,6 @@ public slots:
 private:
     Ui::RecurDialog *ui;
     int row;
-    bool isNewBill = false;
 };
 
 #endif // RECURDIALOG_H

@@ -66,7 +66,9 @@ ApartmentsDialog::ApartmentsDialog(XDataSource *dataSource, int row, int ownerId
 
     const QVariant tenant = model->QSqlTableModel::data(model->index(row, 1), Qt::EditRole);
     if (tenant.isNull()) {
-        XDataSource::setCellValue(model, 1, row, -1);
+        // A new apartment is let to no one; a stored one that names none is left so.
+        if (isNewRecord())
+            XDataSource::setCellValue(model, 1, row, -1);
     } else {
         QSqlQuery *query = dataSource->query();
         query->clear();
@@ -78,7 +80,7 @@ ApartmentsDialog::ApartmentsDialog(XDataSource *dataSource, int row, int ownerId
         }
         query->clear();
     }
-    if (isNewRow()) {
+    if (isNewRecord()) {
         XDataSource::setCellValue(model, 2, row, buildingId);
         ui->comboBox->setCurrentIndex(ui->comboBox->findText(QStringLiteral("Normal")));
         ui->comboBox_2->setCurrentIndex(0);
@@ -88,14 +90,6 @@ ApartmentsDialog::ApartmentsDialog(XDataSource *dataSource, int row, int ownerId
 ApartmentsDialog::~ApartmentsDialog()
 {
     delete ui;
-}
-
-bool ApartmentsDialog::isNewRow() const
-{
-    // A row without a key is new, whatever its suite; an apartment stored with a blank suite must not
-    // be given a second key.
-    SqlDoubleTableModel *model = dataSource()->apartmentsModel();
-    return model->QSqlTableModel::data(model->index(row, 0), Qt::EditRole).isNull();
 }
 
 bool ApartmentsDialog::agreementForbidsTenantChange()
@@ -180,8 +174,8 @@ void ApartmentsDialog::pickTenant(bool fromWaitingList)
 
 void ApartmentsDialog::accept()
 {
+    trimTouched({ui->lineEdit});
     const QString suite = ui->lineEdit->text().trimmed();
-    ui->lineEdit->setText(suite);
     if (!requireText(suite, tr("The 'Apt/Suite #' field cannot be blank")))
         return;
     if (suite != loadedSuite
@@ -196,7 +190,7 @@ void ApartmentsDialog::accept()
 
     apartmentKey = -1;
     SqlDoubleTableModel *model = dataSource()->apartmentsModel();
-    if (!isNewRow()) {
+    if (!isNewRecord()) {
         apartmentKey = model->QSqlTableModel::data(model->index(row, 0), Qt::EditRole).toInt();
     } else {
         const int key = nextKey(QStringLiteral("GEN_APARTMENTS_ID"));

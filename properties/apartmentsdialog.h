@@ -32,7 +32,6 @@ public slots:
 private:
     bool agreementForbidsTenantChange();
     void pickTenant(bool fromWaitingList);
-    bool isNewRow() const;
 
     Ui::ApartmentsDialog *ui;
     int row;

@@ -47,13 +47,14 @@ BuildingsDialog::BuildingsDialog(XDataSource *dataSource, int row, QWidget *pare
     loadedDescription = ui->lineEdit_2->text().trimmed();
 
     QDate purchased;
-    if (!loadedDescription.isEmpty()) {
+    if (!isNewRecord()) {
         purchased = model->record(row).value(12).toDate();
     } else {
         purchased = Today::date();
         ui->comboBox->setCurrentIndex(0);
     }
     ui->lineEdit_14->setText(purchased.isValid() ? ShortDate::toText(purchased) : QString());
+    watchFields({ui->lineEdit_14});
 }
 
 BuildingsDialog::~BuildingsDialog()
@@ -84,11 +85,11 @@ void BuildingsDialog::accept()
     }
     if (!requireCount(ui->lineEdit_8, tr("#Apartments")) || !ui->lineEdit_15->check())
         return;
-    XDataSource::setCellValue(dataSource()->buildingsModel(), 12, mapper()->currentIndex(), purchased);
+    putField({ui->lineEdit_14}, 12, purchased);
     if (!confirmSubmit())
         return;
     // The uniqueness lookup compared the trimmed text, so the trimmed text is what is kept.
-    ui->lineEdit_2->setText(description);
+    trimTouched({ui->lineEdit_2});
     if (!submitMapper(tr("Error submitting data!")))
         return;
     QDialog::accept();

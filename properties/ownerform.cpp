@@ -79,7 +79,7 @@ void OwnerForm::accept()
             return;
         XDataSource::setCellValue(model, 0, row, key);
     }
-    ui->lineEdit->setText(code);
+    trimTouched({ui->lineEdit});
     if (!submitMapper())
         return;
     QDialog::accept();

@@ -1,7 +1,8 @@
 #ifndef OPTIONSDIALOG_H
 #define OPTIONSDIALOG_H
 
-#include <QDialog>
+#include "datahub/recorddialogbase.h"
+#include "datahub/settingswriter.h"
 
 class XDataSource;
 
@@ -10,7 +11,7 @@ class OptionsDialog;
 }
 
 // The office's settings: owner information and the outgoing mail account.
-class OptionsDialog : public QDialog
+class OptionsDialog : public RecordDialogBase
 {
     Q_OBJECT
 
@@ -25,6 +26,8 @@ private:
     Ui::OptionsDialog *ui;
     XDataSource *m_dataSource;
     int m_mode;
+    // The settings as the rows held them when the dialog opened.
+    OfficeSettings m_stored;
 };
 
 #endif // OPTIONSDIALOG_H

@@ -3,14 +3,13 @@
 #include "datahub/debuglog.h"
 
 #include "datahub/msgbox.h"
-#include "datahub/recorddialogbase.h"
 #include "datahub/shortdate.h"
 #include "datahub/today.h"
 
 #include <QDebug>
 
 OccupantDialog::OccupantDialog(QWidget *parent)
-    : QDialog(parent)
+    : RecordDialogBase(nullptr, parent)
     , ui(new Ui::OccupantDialog)
 {
     ui->setupUi(this);
@@ -19,6 +18,7 @@ OccupantDialog::OccupantDialog(QWidget *parent)
                                       {ui->ssn, "occupants", "ssn"},
                                       {ui->comment, "occupants", "comments"}});
     ui->dob->setText(ShortDate::toText(Today::date()));
+    watchFields({ui->name, ui->relationship, ui->ssn, ui->dob, ui->comment});
     ui->name->setFocus();
 }
 
@@ -45,6 +45,15 @@ void OccupantDialog::readFields(QString &name, QString &relationship, QString &s
     ssn = ui->ssn->text().trimmed();
     dob = ShortDate::fromText(ui->dob->text());
     comment = ui->comment->toPlainText().trimmed();
+}
+
+QVariantList OccupantDialog::changes() const
+{
+    QString name, relationship, ssn, comment;
+    QDate dob;
+    readFields(name, relationship, ssn, dob, comment);
+    return {ifTouched(ui->name, name), ifTouched(ui->relationship, relationship), ifTouched(ui->ssn, ssn),
+            ifTouched(ui->dob, dob), ifTouched(ui->comment, comment)};
 }
 
 void OccupantDialog::accept()

@@ -2,14 +2,14 @@
 #include "ui_petdialog.h"
 
 #include "datahub/msgbox.h"
-#include "datahub/recorddialogbase.h"
 
 PetDialog::PetDialog(QWidget *parent)
-    : QDialog(parent)
+    : RecordDialogBase(nullptr, parent)
     , ui(new Ui::PetDialog)
 {
     ui->setupUi(this);
     RecordDialogBase::limitToColumns({{ui->pet, "pets", "name"}, {ui->comment, "pets", "comments"}});
+    watchFields({ui->pet, ui->comment});
     ui->pet->setFocus();
 }
 
@@ -29,6 +29,13 @@ void PetDialog::readFields(QString &name, QString &comment) const
 {
     name = ui->pet->text().trimmed();
     comment = ui->comment->toPlainText().trimmed();
+}
+
+QVariantList PetDialog::changes() const
+{
+    QString name, comment;
+    readFields(name, comment);
+    return {ifTouched(ui->pet, name), ifTouched(ui->comment, comment)};
 }
 
 void PetDialog::accept()

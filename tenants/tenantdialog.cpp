@@ -83,7 +83,7 @@ TenantDialog::TenantDialog(XDataSource *dataSource, int row, QWidget *parent)
     const QSqlRecord record = model->record(row);
     QDate expiry = Today::date();
     QDate birth = Today::date().addYears(-150);
-    if (openingId.isEmpty()) {
+    if (isNewRecord()) {
         // A new tenant is offered the first card type, as the list stands.
         if (ui->comboBox->currentIndex() < 0 && ui->comboBox->count() > 0)
             ui->comboBox->setCurrentIndex(0);
@@ -160,21 +160,17 @@ void TenantDialog::accept()
 {
     if (!haveKey())
         return;
-    SqlTenantsModel *model = dataSource()->tenantsModel();
-    if (touched(ui->comboBox_2))
-        XDataSource::setCellValue(model, PeriodColumn, row, ui->comboBox_2->currentIndex());
-    if (touched(ui->radioButton) || touched(ui->radioButton_2))
-        XDataSource::setCellValue(model, AccountTypeColumn, row, ui->radioButton->isChecked() ? 1 : 0);
+    putField({ui->comboBox_2}, PeriodColumn, ui->comboBox_2->currentIndex());
+    putField({ui->radioButton, ui->radioButton_2}, AccountTypeColumn, ui->radioButton->isChecked() ? 1 : 0);
     qCDebug(velloranLog) << "Check 11";
 
+    trimTouched({ui->lineEdit, ui->lineEdit_13});
     const QString id = ui->lineEdit->text().trimmed();
-    ui->lineEdit->setText(id);
     if (!requireText(id, tr("The ID/CODE field cannot be blank")))
         return;
     qCDebug(velloranLog) << "Check 12";
 
     const QString email = ui->lineEdit_13->text().trimmed();
-    ui->lineEdit_13->setText(email);
     if (!email.isEmpty() && !XDataSource::isValidEmail(email)) {
         MsgBox::information(this, tr("Enter a valid email address"));
         return;
@@ -186,8 +182,7 @@ void TenantDialog::accept()
         MsgBox::information(this, ShortDate::withExample(tr("Enter a valid date of birth!")));
         return;
     }
-    if (touched(ui->lineEdit_16))
-        XDataSource::setCellValue(model, BirthDateColumn, row, birth);
+    putField({ui->lineEdit_16}, BirthDateColumn, birth);
     qCDebug(velloranLog) << "Check 15";
 
     QString expiryText = ui->lineEdit_23->text().trimmed();
@@ -196,8 +191,7 @@ void TenantDialog::accept()
         MsgBox::information(this, tr("Enter a valid credit card expiry date!"));
         return;
     }
-    if (touched(ui->lineEdit_23))
-        XDataSource::setCellValue(model, CardExpiryColumn, row, expiry);
+    putField({ui->lineEdit_23}, CardExpiryColumn, expiry);
     qCDebug(velloranLog) << "Check 13";
 
     // Case matters: changing only the case of one's own ID/code is no clash.
@@ -295,6 +289,11 @@ bool TenantDialog::currentSubRow(const SubTable &table, int &subRow)
     return true;
 }
 
+QVariant TenantDialog::subRowKey(const SubTable &table, int subRow) const
+{
+    return table.model->index(subRow, 0).data(Qt::EditRole);
+}
+
 QVariantList TenantDialog::subRowValues(const SubTable &table, int subRow, int count) const
 {
     QVariantList values;
@@ -324,11 +323,10 @@ void TenantDialog::addSubRow(const SubTable &table, const QVariantList &values)
 
 void TenantDialog::updateSubRow(const SubTable &table, int subRow, const QVariantList &values)
 {
-    // Only what the clerk changed is written: a NULL shown empty, or a text whose outer blanks the
-    // editor trimmed, stays as it is stored.
+    // Only what the clerk changed is written; a field he left as shown comes back invalid.
     bool changed = false;
     for (int i = 0; i < values.size(); ++i) {
-        if (keepsStored(table.model->index(subRow, i + 2).data(Qt::EditRole), values.at(i)))
+        if (!values.at(i).isValid())
             continue;
         XDataSource::setCellValue(table.model, i + 2, subRow, values.at(i));
         changed = true;
@@ -378,11 +376,9 @@ void TenantDialog::editVehicle()
     const QVariantList values = subRowValues(vehicles(), subRow, 3);
     VehicleDialog editor(this);
     editor.setFields(values.at(0).toString(), values.at(1).toString(), values.at(2).toString());
-    if (editor.exec() != QDialog::Accepted)
-        return;
-    QString make, model, number;
-    editor.readFields(make, model, number);
-    updateSubRow(vehicles(), subRow, {make, model, number});
+    editor.openRecord(subRowKey(vehicles(), subRow));
+    if (editor.exec() == QDialog::Accepted)
+        updateSubRow(vehicles(), subRow, editor.changes());
 }
 
 void TenantDialog::on_pushButton_2_clicked()
@@ -422,11 +418,9 @@ void TenantDialog::editPet()
     const QVariantList values = subRowValues(pets(), subRow, 2);
     PetDialog editor(this);
     editor.setName(values.at(0).toString(), values.at(1).toString());
-    if (editor.exec() != QDialog::Accepted)
-        return;
-    QString name, comment;
-    editor.readFields(name, comment);
-    updateSubRow(pets(), subRow, {name, comment});
+    editor.openRecord(subRowKey(pets(), subRow));
+    if (editor.exec() == QDialog::Accepted)
+        updateSubRow(pets(), subRow, editor.changes());
 }
 
 void TenantDialog::on_pushButton_5_clicked()
@@ -468,12 +462,9 @@ void TenantDialog::editOccupant()
     OccupantDialog editor(this);
     editor.setFields(values.at(0).toString(), values.at(1).toString(), values.at(2).toString(),
                      values.at(3).toDate(), values.at(4).toString());
-    if (editor.exec() != QDialog::Accepted)
-        return;
-    QString name, relationship, ssn, comment;
-    QDate dob;
-    editor.readFields(name, relationship, ssn, dob, comment);
-    updateSubRow(occupants(), subRow, {name, relationship, ssn, dob, comment});
+    editor.openRecord(subRowKey(occupants(), subRow));
+    if (editor.exec() == QDialog::Accepted)
+        updateSubRow(occupants(), subRow, editor.changes());
 }
 
 void TenantDialog::on_pushButton_8_clicked()

@@ -72,6 +72,7 @@ private:
     void showRowsOfTenant(const SubTable &table);
     bool currentSubRow(const SubTable &table, int &row);
     QVariantList subRowValues(const SubTable &table, int row, int count) const;
+    QVariant subRowKey(const SubTable &table, int row) const;
     void addSubRow(const SubTable &table, const QVariantList &values);
     void updateSubRow(const SubTable &table, int row, const QVariantList &values);
     void deleteSubRow(const SubTable &table);

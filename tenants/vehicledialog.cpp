@@ -2,16 +2,16 @@
 #include "ui_vehicledialog.h"
 
 #include "datahub/msgbox.h"
-#include "datahub/recorddialogbase.h"
 
 VehicleDialog::VehicleDialog(QWidget *parent)
-    : QDialog(parent)
+    : RecordDialogBase(nullptr, parent)
     , ui(new Ui::VehicleDialog)
 {
     ui->setupUi(this);
     RecordDialogBase::limitToColumns({{ui->make, "vehicles", "make"},
                                       {ui->model, "vehicles", "model"},
                                       {ui->number, "vehicles", "plate"}});
+    watchFields({ui->make, ui->model, ui->number});
     ui->make->setFocus();
 }
 
@@ -32,6 +32,13 @@ void VehicleDialog::readFields(QString &make, QString &model, QString &number) c
     make = ui->make->text().trimmed();
     model = ui->model->text().trimmed();
     number = ui->number->text().trimmed();
+}
+
+QVariantList VehicleDialog::changes() const
+{
+    QString make, model, number;
+    readFields(make, model, number);
+    return {ifTouched(ui->make, make), ifTouched(ui->model, model), ifTouched(ui->number, number)};
 }
 
 void VehicleDialog::accept()

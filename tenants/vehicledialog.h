@@ -1,7 +1,7 @@
 #ifndef VEHICLEDIALOG_H
 #define VEHICLEDIALOG_H
 
-#include <QDialog>
+#include "datahub/recorddialogbase.h"
 
 namespace Ui {
 class VehicleDialog;
@@ -9,7 +9,7 @@ class VehicleDialog;
 
 // One vehicle of a tenant. The tenant editor puts the values in, reads them back after OK and writes
 // the row itself.
-class VehicleDialog : public QDialog
+class VehicleDialog : public RecordDialogBase
 {
     Q_OBJECT
 
@@ -19,6 +19,8 @@ public:
 
     void setFields(const QString &make, const QString &model, const QString &number);
     void readFields(QString &make, QString &model, QString &number) const;
+    // make, model and number as readFields gives them; an invalid value for each the clerk left as shown.
+    QVariantList changes() const;
 
 public slots:
     void accept() override;

@@ -30,11 +30,10 @@ EquipmentDialog::EquipmentDialog(XDataSource *dataSource, int row, int apid, QWi
 
     QDate purchased = Today::date();
     const QSqlRecord record = model->record(row);
-    if (record.isNull(0))
-        isNew = true;
-    else
+    if (!isNewRecord())
         purchased = record.value(QStringLiteral("purchaseDate")).toDate();
     ui->purchaseDate->setText(ShortDate::toText(purchased));
+    watchFields({ui->purchaseDate});
 
     loadedSerial = ui->serial->text();
     loadedDescription = ui->description->text();
@@ -59,7 +58,7 @@ void EquipmentDialog::accept()
     if (!ui->purchasePrice->check())
         return;
     SqlDoubleTableModel *model = dataSource()->equipmentModel();
-    XDataSource::setCellValue(model, 6, row, purchased);
+    putField({ui->purchaseDate}, 6, purchased);
 
     // The same serial number twice is usually a typing slip, wherever the other item stands.
     const QString serial = ui->serial->text().trimmed();
@@ -72,5 +71,5 @@ void EquipmentDialog::accept()
                            {description, apid},
                            tr("The Equipment Description you have entered already exists. Do you want to continue?")))
         return;
-    submitRecord(model, row, isNew, QStringLiteral("GEN_EQUIPMENTS_ID"));
+    submitRecord(model, row, QStringLiteral("GEN_EQUIPMENTS_ID"));
 }

@@ -28,7 +28,6 @@ private:
     int row;
     QString loadedSerial;
     QString loadedDescription;
-    bool isNew = false;
 };
 
 #endif // EQUIPMENTDIALOG_H

@@ -24,7 +24,6 @@ MaintenanceItemDialog::MaintenanceItemDialog(XDataSource *dataSource, int row, Q
 
     QSqlDoubleRelationalTableModel *model = dataSource->maintenanceModel();
     const QSqlRecord record = model->record(row);
-    isNew = record.isNull(QStringLiteral("ldate"));
     QDataWidgetMapper *map = createMapper(model);
     // An entry keeps each of its choices until the clerk picks another: a vendor deleted since stays
     // the vendor of the jobs he did. A new entry may name no vendor.
@@ -52,7 +51,7 @@ MaintenanceItemDialog::MaintenanceItemDialog(XDataSource *dataSource, int row, Q
     if (model->QSqlRelationalTableModel::data(model->index(row, 6), Qt::EditRole).isNull())
         ui->cost->clear();
     // A new entry starts on each list's first entry, and OK stores it.
-    if (isNew) {
+    if (isNewRecord()) {
         for (QComboBox *combo : {ui->type, ui->status, ui->priority, ui->vendor})
             combo->setCurrentIndex(0);
     }
@@ -62,7 +61,7 @@ MaintenanceItemDialog::MaintenanceItemDialog(XDataSource *dataSource, int row, Q
     QDate entered = Today::date();
     QDate invoiced = entered;
     QDate completed = entered;
-    if (!isNew) {
+    if (!isNewRecord()) {
         entered = record.value(QStringLiteral("ldate")).toDate();
         invoiced = record.value(QStringLiteral("invdate")).toDate();
         completed = record.value(QStringLiteral("compdate")).toDate();
@@ -70,6 +69,7 @@ MaintenanceItemDialog::MaintenanceItemDialog(XDataSource *dataSource, int row, Q
     ui->date->setText(ShortDate::toText(entered));
     ui->invdate->setText(ShortDate::toText(invoiced));
     ui->completed->setText(ShortDate::toText(completed));
+    watchFields({ui->date, ui->invdate, ui->completed});
     ui->date->setFocus();
 }
 
@@ -90,9 +90,9 @@ void MaintenanceItemDialog::accept()
         return;
     }
     QSqlDoubleRelationalTableModel *model = dataSource()->maintenanceModel();
-    XDataSource::setCellValue(model, 1, row, entered);
-    XDataSource::setCellValue(model, 9, row, invoiced);
-    XDataSource::setCellValue(model, 10, row, completed);
+    putField({ui->date}, 1, entered);
+    putField({ui->invdate}, 9, invoiced);
+    putField({ui->completed}, 10, completed);
 
     // Invoice numbers are asked about across every apartment: one invoice is paid once.
     const QString invoice = ui->invoicenum->text().trimmed();
@@ -100,5 +100,5 @@ void MaintenanceItemDialog::accept()
         && !confirmIfFound(QStringLiteral("select invnum from maintenance where invnum = ?"), {invoice},
                            tr("The Invoice Number you have entered already exists. Do you want to continue?")))
         return;
-    submitRecord(model, row, isNew, QStringLiteral("GEN_MAINTENANCE_ID"));
+    submitRecord(model, row, QStringLiteral("GEN_MAINTENANCE_ID"));
 }

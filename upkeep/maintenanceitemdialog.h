@@ -30,7 +30,6 @@ private:
     QStringListModel *typeModel;
     QStringListModel *statusModel;
     QStringListModel *priorityModel;
-    bool isNew = false;
 };
 
 #endif // MAINTENANCEITEMDIALOG_H

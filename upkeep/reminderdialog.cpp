@@ -17,10 +17,10 @@ ReminderDialog::ReminderDialog(XDataSource *dataSource, int row, QWidget *parent
     setWindowTitle(tr("Reminder Form"));
 
     QSuperSqlTableModel *model = dataSource->remindersModel();
-    isNew = mapRecord(model, row, {{ui->title, 1}, {ui->description, 2, "plainText"}, {ui->reminder, 4}});
-    if (!isNew)
+    if (!mapRecord(model, row, {{ui->title, 1}, {ui->description, 2, "plainText"}, {ui->reminder, 4}}))
         storedDate = model->record(row).value(QStringLiteral("tDate")).toDate();
-    setDate(isNew ? Today::date() : storedDate);
+    setDate(isNewRecord() ? Today::date() : storedDate);
+    watchFields({ui->reminderDate});
     ui->title->setFocus();
 }
 
@@ -41,13 +41,13 @@ void ReminderDialog::accept()
     const QDate day = ShortDate::fromText(ui->reminderDate->text());
     // A reminder whose day has passed may still be saved on that day (its pop-up switched off); only
     // a day the clerk gives it must be today or later.
-    const bool dayGiven = isNew || day != storedDate;
+    const bool dayGiven = isNewRecord() || day != storedDate;
     if (!day.isValid() || (dayGiven && day < Today::date())) {
         MsgBox::information(this, ShortDate::withExample(tr("The date you have enetered is not valid. Also, the date "
                                                             "can only be today or a future date!")));
         return;
     }
     QSuperSqlTableModel *model = dataSource()->remindersModel();
-    XDataSource::setFieldValue(model, QStringLiteral("tdate"), row, day);
-    submitRecord(model, row, isNew, QStringLiteral("GEN_REMINDERS_ID"));
+    putField({ui->reminderDate}, model->fieldIndex(QStringLiteral("tdate")), day);
+    submitRecord(model, row, QStringLiteral("GEN_REMINDERS_ID"));
 }

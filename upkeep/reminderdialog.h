@@ -30,7 +30,6 @@ public slots:
 private:
     Ui::ReminderDialog *ui;
     int row;
-    bool isNew = false;
     QDate storedDate;
 };
 

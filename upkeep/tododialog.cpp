@@ -22,8 +22,7 @@ TodoDialog::TodoDialog(XDataSource *dataSource, int row, QWidget *parent)
     setWindowTitle(tr("To-Do-Item Form"));
 
     QUniversalSqlTableModel *model = dataSource->todoModel();
-    isNew = mapRecord(model, row, {{ui->description, 1}, {ui->notes, 2, "plainText"}});
-    if (!isNew) {
+    if (!mapRecord(model, row, {{ui->description, 1}, {ui->notes, 2, "plainText"}})) {
         const int priority = model->index(row, 4).data(Qt::UserRole).toInt();
         qCDebug(velloranLog) << "val: " << priority;
         // A reminder is offered only while the item is being created.
@@ -58,10 +57,8 @@ void TodoDialog::accept()
         return;
     const int priority = ui->high->isChecked() ? High : ui->normal->isChecked() ? Normal : Low;
     QUniversalSqlTableModel *model = dataSource()->todoModel();
-    if ((touched(ui->low) || touched(ui->normal) || touched(ui->high))
-        && XDataSource::setCellValue(model, 4, row, priority))
-        qCDebug(velloranLog) << "successful";
-    submitRecord(model, row, isNew, QStringLiteral("GEN_TODO_ID"));
+    putField({ui->low, ui->normal, ui->high}, 4, priority);
+    submitRecord(model, row, QStringLiteral("GEN_TODO_ID"));
 }
 
 void TodoDialog::on_pushButton_clicked()

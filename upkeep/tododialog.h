@@ -35,7 +35,6 @@ private:
 
     Ui::TodoDialog *ui;
     int row;
-    bool isNew = false;
     QDate day;
 };
 

@@ -19,15 +19,15 @@ VendorDialog::VendorDialog(XDataSource *dataSource, int row, QWidget *parent)
     // A trade outside the list may be typed, and one stored earlier is shown as it stands.
     ui->vendorType->setEditable(true);
 
-    newRecord = mapRecord(dataSource->vendorsModel(), row,
-                          {{ui->name, 1},
-                           {ui->contactName, 2},
-                           {ui->tel, 3},
-                           {ui->address, 4},
-                           {ui->city, 5},
-                           {ui->state, 6},
-                           {ui->vendorType, 7, "currentText"},
-                           {ui->otherType, 8}});
+    mapRecord(dataSource->vendorsModel(), row,
+              {{ui->name, 1},
+               {ui->contactName, 2},
+               {ui->tel, 3},
+               {ui->address, 4},
+               {ui->city, 5},
+               {ui->state, 6},
+               {ui->vendorType, 7, "currentText"},
+               {ui->otherType, 8}});
     ui->name->setFocus();
 }
 
@@ -52,5 +52,5 @@ void VendorDialog::accept()
 {
     if (!requireText(ui->name->text(), tr("The name field cannot be blank")))
         return;
-    submitRecord(dataSource()->vendorsModel(), row, newRecord, QStringLiteral("GEN_VENDORS_ID"));
+    submitRecord(dataSource()->vendorsModel(), row, QStringLiteral("GEN_VENDORS_ID"));
 }

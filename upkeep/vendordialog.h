@@ -29,7 +29,6 @@ public slots:
 private:
     Ui::VendorDialog *ui;
     int row;
-    bool newRecord = false;
     QStringListModel *tradeModel;
 };
 

@@ -846,6 +846,7 @@ void TestLetters::longPrintShowsProgressAndCancelPrintsNothing()
         TiberneReport::setPdfOutputForTests(QString());
     QScopedPointer<LettersDialog> editor(openEditor(1));
     const QString typed = child<QTextEdit>(editor.data(), "textEdit")->toHtml();
+    const QString stored = t->copy.scalar(QStringLiteral("select body from letters where lid = 1")).toString();
 
     // A preview left open would end the test by its time limit instead of failing it.
     bool previewOpen = false;
@@ -868,9 +869,9 @@ void TestLetters::longPrintShowsProgressAndCancelPrintsNothing()
     QVERIFY(!previewOpen);
     QVERIFY(!QFile::exists(pdf));
     QVERIFY(editor->isVisible());
-    // Saved before the print, as typed, and no merged copy stored since.
+    // The letter, unchanged, is not written again, and no merged copy is stored.
     QCOMPARE(child<QTextEdit>(editor.data(), "textEdit")->toHtml(), typed);
-    QCOMPARE(t->copy.scalar(QStringLiteral("select body from letters where lid = 1")).toString(), typed);
+    QCOMPARE(t->copy.scalar(QStringLiteral("select body from letters where lid = 1")).toString(), stored);
     QCOMPARE(MsgBox::shownTexts(), QStringList());
 }
 

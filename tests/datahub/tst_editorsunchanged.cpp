@@ -1,6 +1,9 @@
 #include "tablesnapshot.h"
 #include "testhub.h"
 
+#include "correspondence/emailconfiguredialog.h"
+#include "correspondence/lettersdialog.h"
+#include "datahub/shortdate.h"
 #include "datahub/today.h"
 #include "datahub/workersform.h"
 #include "money/moneyfield.h"
@@ -10,6 +13,7 @@
 #include "properties/apartmentsform.h"
 #include "properties/buildingsform.h"
 #include "properties/ownersform.h"
+#include "shell/optionsdialog.h"
 #include "tenants/freqform.h"
 #include "tenants/tenantsform.h"
 #include "upkeep/equipmentform.h"
@@ -155,6 +159,21 @@ void TestEditorsUnchanged::okWithNothingChangedWritesNothing_data()
     row("to-do item of priority 5, no notes", "todo", 1, {"update todo set priority = 5, notes = null where id = 1"});
     row("to-do item of priority 5 made high", "todo", 1, {"update todo set priority = 5 where id = 1"}, "", 0, "high=1",
         "select priority from todo where id = 1|3");
+    row("options with a NULL fax and TLS flag, a blank-edged company, a scrambled password", "options", 0,
+        {"update setup set textvalue = null where setid = 9", "update setup set flagvalue = null where setid = 18",
+         "update setup set textvalue = '  Holloway Trust   ' where setid = 1"});
+    row("custom e-mail with a NULL sign-off, saved and closed", "email", 2,
+        {"update mail set signoff = null where mailid = 3"});
+    row("late rent letter saved and left", "letter", LettersDialog::LateRentLetter);
+    row("owner name rid of its blanks", "owners", 1, {"update owners set name = '  Smith' where oid = 1"}, "", 0,
+        "lineEdit_2=Smith", "select name from owners where oid = 1|Smith");
+    row("user id rid of its blanks", "users", 2, {"update users set id = '  DANA' where wid = 2"}, "", 0, "id=DANA",
+        "select id from users where wid = 2|DANA");
+    row("bill whose category is renamed from its own button", "bill", 2, {leaseBill}, "", 0, "^type=Parking Fee",
+        "select type from recur where recid = 2|Parking Fee", "Parking|Parking Fee");
+    row("maintenance item without an entry date given one", "maintenance", 1,
+        {"update maintenance set ldate = null where id = 1"}, "", 0, "date=@2001-02-03",
+        "select list(id) from maintenance where ldate = '2001-02-03'|1");
 }
 
 void TestEditorsUnchanged::okWithNothingChangedWritesNothing()
@@ -179,7 +198,7 @@ void TestEditorsUnchanged::okWithNothingChangedWritesNothing()
         selectRow(view, column, key, 1);
         emit view->doubleClicked(view->currentIndex());
     };
-    if (!rename.isEmpty()) {
+    if (!rename.isEmpty() && !typed.startsWith('^')) {
         CatForm categories(t.hub);
         ModalDriver renaming;
         renaming.ok([&](QDialog *editor) { child<QLineEdit>(editor, "name")->setText(rename.section('|', 1)); });
@@ -210,7 +229,14 @@ void TestEditorsUnchanged::okWithNothingChangedWritesNothing()
         {"todo", [&] { return new ToDoListForm(t.hub); }},
         {"users", [&] { return new WorkersForm(t.hub); }},
     };
-    std::unique_ptr<QWidget> list(windows.contains(window) ? windows[window]() : new PaymentDialog(t.hub));
+    const QMap<QString, std::function<QWidget *()>> editors{
+        {"options", [&] { return new OptionsDialog(t.hub, -1); }},
+        {"email", [&] { return new EmailConfigureDialog(t.hub, key); }},
+        {"letter", [&] { return new LettersDialog(t.hub, key); }},
+    };
+    std::unique_ptr<QWidget> list(windows.contains(window)   ? windows[window]()
+                                  : editors.contains(window) ? editors[window]()
+                                                             : new PaymentDialog(t.hub));
     if (auto *payment = qobject_cast<PaymentDialog *>(list.get())) {
         const QVariant tenant = window == "payment" ? t.copy.scalar("select tid from charges where chid = 21") : key;
         payment->loadTenant(tenant.toInt());
@@ -220,10 +246,23 @@ void TestEditorsUnchanged::okWithNothingChangedWritesNothing()
     // The clerk's change, where the row makes one.
     const auto type = [&](QDialog *editor) {
         const bool look = typed.startsWith('?');
-        const QString name = typed.section('=', 0, 0).remove('?');
+        const QString name = typed.section('=', 0, 0).remove('?').remove('^');
         QWidget *field = typed.isEmpty() ? nullptr : child<QWidget>(editor, qPrintable(name));
-        const QString value = typed.section('=', 1);
-        if (look) {
+        // "@" a date, typed as the field shows one; "^" the list renamed from the button beside the field.
+        const QString value = typed.contains("=@") ? ShortDate::toText(QDate::fromString(typed.section('@', 1), Qt::ISODate))
+                                                   : typed.section('=', 1);
+        if (typed.startsWith('^')) {
+            ModalDriver renaming;
+            renaming.ok([&](QDialog *categories) {
+                open(child<QTableView>(categories, "tableView"), 0,
+                     t.copy.scalar("select catid from categories where name = 'Parking'").toInt());
+            });
+            renaming.ok([&](QDialog *category) { child<QLineEdit>(category, "name")->setText(value); });
+            t.hub->setCanUseCashbook(true);
+            clickButton(editor, "pushButton");
+            QCOMPARE(renaming.handled, 2);
+            QCOMPARE(qobject_cast<QComboBox *>(field)->currentText(), value);
+        } else if (look) {
             // Several looks are joined by "&"; an amount is written with a point, read in the desktop's form.
             for (const QString &each : typed.split('&')) {
                 auto *seen = child<QWidget>(editor, qPrintable(each.section('=', 0, 0).remove('?')));
@@ -244,10 +283,17 @@ void TestEditorsUnchanged::okWithNothingChangedWritesNothing()
     ModalDriver driver;
     if (!inner.isEmpty())
         driver.ok([&](QDialog *editor) { open(child<QTableView>(editor, qPrintable(inner)), 0, innerKey); });
-    driver.ok(type);
-    for (int i = 0; i < 3; ++i)
+    driver.ok([&](QDialog *editor) {
+        type(editor);
+        // The notice's and the letter's own save buttons, where the other editors have OK.
+        if (window == "email" || window == "letter")
+            clickButton(editor, "pushButton_2");
+    });
+    for (int i = 0; i < 5; ++i)
         MsgBox::setNextAnswer(QMessageBox::Yes);
-    if (window == "onetime") {
+    if (editors.contains(window)) {
+        qobject_cast<QDialog *>(list.get())->exec();
+    } else if (window == "onetime") {
         clickButton(list.get(), "pushButton");
     } else if (window == "bill" || window == "deposit") {
         // The bill of its apartment, the deposit of its tenant.
