@@ -1,6 +1,7 @@
 // Letters where the office's file or the disk lets the print down: a tenant of two apartments gets one
 // letter however many tenants are printed; a merge that cannot read, and a PDF not written whole, are
 // told, nothing is left half made, and the preview stays open.
+#include "fulldisk.h"
 #include "testhub.h"
 
 #include "correspondence/lettersdialog.h"
@@ -21,6 +22,7 @@
 
 #include <cerrno>
 #include <functional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -60,6 +62,8 @@ private slots:
     void tenantOfTwoApartmentsGetsOneLetterHoweverManyArePrinted();
     void failuresAreToldAndLeaveNothingHalfMade_data();
     void failuresAreToldAndLeaveNothingHalfMade();
+    void earlierFileIsKeptAndOnlyAPlainFileReplaced_data();
+    void earlierFileIsKeptAndOnlyAPlainFileReplaced();
 
 private:
     // The letter printed for tenant 1 and 9300, or for every tenant; the editor stays open meanwhile.
@@ -135,15 +139,16 @@ void TestLetterFaults::failuresAreToldAndLeaveNothingHalfMade_data()
     QTest::addColumn<bool>("preview"); // printed to the file from the preview, or straight
     QTest::addColumn<QString>("told");
     const QString unread = "The letters were not printed: the tenants' details could not be read from the database.\n";
-    const QString full = "The letters were not written to %1: the disk holding %2 is full.";
+    const QString full = "The letters were not written to %1.\n\nThe file could not be written whole; the disk may be full.";
     QTest::newRow("owner's column gone, one tenant") << "alter table owners drop email" << "" << false << false << unread;
     QTest::newRow("owner's column gone, every tenant") << "alter table owners drop email" << "" << true << false << unread;
     QTest::newRow("charge's column gone") << "alter table charges alter column amt to amount_x" << "" << true << false << unread;
-    QTest::newRow("full device, preview") << "" << "/dev/full" << false << true << full.arg("/dev/full", "/dev");
-    QTest::newRow("tiny disk, preview") << "" << "tiny disk" << false << true << full + " The unfinished file was removed.";
-    QTest::newRow("tiny disk, straight") << "" << "tiny disk" << false << false << full + " The unfinished file was removed.";
+    QTest::newRow("full device, preview") << "" << "/dev/full" << false << true
+                                          << "The letters were not written to /dev/full.\n\n/dev/full is not a file.";
+    QTest::newRow("tiny disk, preview") << "" << "tiny disk" << false << true << full;
+    QTest::newRow("tiny disk, straight") << "" << "tiny disk" << false << false << full;
     QTest::newRow("missing folder") << "" << "/nonexistent/letters.pdf" << false << false
-                                    << "The letters were not written to /nonexistent/letters.pdf: " + qt_error_string(ENOENT) + '.';
+                                    << "The letters were not written to /nonexistent/letters.pdf.\n\n" + qt_error_string(ENOENT);
 }
 
 void TestLetterFaults::failuresAreToldAndLeaveNothingHalfMade()
@@ -161,7 +166,7 @@ void TestLetterFaults::failuresAreToldAndLeaveNothingHalfMade()
         QFile filler(disk + QStringLiteral("/filler"));
         QVERIFY(filler.open(QIODevice::WriteOnly) && filler.write(QByteArray(56 * 1024, 'x')) > 0);
         file = disk + QStringLiteral("/letters.pdf");
-        told = told.arg(file, disk);
+        told = told.arg(file);
     }
     const auto unmount = qScopeGuard([disk] { run(QStringLiteral("umount"), {disk}); });
     if (!change.isEmpty())
@@ -192,6 +197,45 @@ void TestLetterFaults::failuresAreToldAndLeaveNothingHalfMade()
     QCOMPARE(stayedOpen, preview);
     QVERIFY(!QFile::exists(pdf));
     QVERIFY(file == QLatin1String("/dev/full") ? QFile::exists(file) : !QFile::exists(file));
+}
+
+void TestLetterFaults::earlierFileIsKeptAndOnlyAPlainFileReplaced_data()
+{
+    // "full disk": a file the clerk agreed to write over stands on a disk that is then filled.
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QByteArray>("language"); // the system's
+    QTest::addColumn<QString>("told"); // after the file's name
+    const QString full = "The file could not be written whole; the disk may be full.";
+    QTest::newRow("full disk") << "full disk" << QByteArray("C") << full;
+    QTest::newRow("full disk, German") << "full disk" << QByteArray("de_DE.UTF-8") << full;
+    QTest::newRow("named pipe") << "pipe" << QByteArray("C") << "%1 is not a file.";
+}
+
+void TestLetterFaults::earlierFileIsKeptAndOnlyAPlainFileReplaced()
+{
+    QFETCH(QString, target);
+    QFETCH(QByteArray, language);
+    QFETCH(QString, told);
+    SystemLanguage speaking(language.constData());
+    if (!speaking.isAvailable())
+        QSKIP("the locale is not installed");
+    QScopedPointer<FullDisk> disk(target == "full disk" ? new FullDisk(folder.filePath("full"), 256) : nullptr);
+    if (disk && !disk->isMounted())
+        QSKIP(qPrintable(disk->reason()));
+    const QString file = (disk ? disk->path() : folder.path()) + QStringLiteral("/kept.pdf");
+    const auto removed = qScopeGuard([file] { QFile::remove(file); });
+    QFile earlier(file);
+    if (disk)
+        QVERIFY(earlier.open(QIODevice::WriteOnly) && earlier.write("earlier") == 7 && earlier.flush() && disk->fill());
+    else
+        QVERIFY(::mkfifo(QFile::encodeName(file).constData(), 0600) == 0);
+    earlier.close();
+    TiberneReport::setPdfOutputForTests(file);
+    print(QStringLiteral("<p>Dear &lt;&lt;&lt;Tenant fullname&gt;&gt;&gt;</p>").repeated(40), false);
+    QCOMPARE(MsgBox::shownTexts(), QStringList("The letters were not written to " + file + ".\n\n" + told.replace("%1", file)));
+    const QFileInfo kept(file);
+    QVERIFY(disk ? earlier.open(QIODevice::ReadOnly) && earlier.readAll() == "earlier" : kept.exists() && !kept.isFile());
+    QVERIFY(!QFile::exists(file + QStringLiteral(".part")));
 }
 
 VELLORAN_TEST_MAIN(TestLetterFaults)

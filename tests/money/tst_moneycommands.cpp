@@ -1,6 +1,7 @@
 // The money rules on their own, without a window: what each writes, checked with a query of its own,
 // and that a write the engine refuses half-way leaves the books exactly as they were.
 
+#include "fulldisk.h"
 #include "ledgercheck.h"
 #include "testhub.h"
 
@@ -13,6 +14,9 @@
 #include "money/paymentstore.h"
 #include "money/paymentvoid.h"
 #include "money/rentadjustment.h"
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -74,6 +78,8 @@ private slots:
     void noCommandBeginsInsideAnotherTransaction();
     void fullDiskIsToldInOneText_data();
     void fullDiskIsToldInOneText();
+    void realFullDiskIsToldInTheDesktopsLanguage_data();
+    void realFullDiskIsToldInTheDesktopsLanguage();
 
 private:
     QVariant scalar(const QString &sql) { return t->copy.scalar(sql); }
@@ -383,7 +389,7 @@ void TestMoneyCommands::fullDiskIsToldInOneText()
     const QStringList before = LedgerCheck::snapshot();
     const QString rents = scalar("select list(apid || '=' || rent) from apartments").toString();
     QVERIFY(t->exec("create exception e_disk_full 'I/O error during \"write\" operation for file \"/srv/office/DEMO.FDB\" - "
-                    "Error while trying to write to file - No space left on device'"));
+                    "Error while trying to write to file - " + QString::fromLocal8Bit(std::strerror(ENOSPC)) + "'"));
     QVERIFY2(t->exec("create trigger disk_full " + QString(trigger.startsWith("on ") ? "" : "for ") + trigger),
              qPrintable(trigger));
     MsgBox::clearShown();
@@ -418,6 +424,53 @@ void TestMoneyCommands::fullDiskIsToldInOneText()
     QVERIFY(t->exec("drop trigger disk_full"));
     QCOMPARE(LedgerCheck::snapshot(), before);
     QCOMPARE(scalar("select list(apid || '=' || rent) from apartments").toString(), rents);
+}
+
+void TestMoneyCommands::realFullDiskIsToldInTheDesktopsLanguage_data()
+{
+    QTest::addColumn<QByteArray>("language");
+    QTest::newRow("C") << QByteArray("C");
+    QTest::newRow("German") << QByteArray("de_DE.UTF-8");
+}
+
+// The office's file on a disk that is full: the engine gives the system's reason in the desktop's
+// language, and the clerk is told the program's one text all the same.
+void TestMoneyCommands::realFullDiskIsToldInTheDesktopsLanguage()
+{
+    QFETCH(QByteArray, language);
+    SystemLanguage speaking(language.constData());
+    if (!speaking.isAvailable())
+        QSKIP("the locale is not installed");
+    FullDisk disk(TestEnvironment::root() + QStringLiteral("/disk"), 16 * 1024);
+    if (!disk.isMounted())
+        QSKIP(qPrintable(disk.reason()));
+    const QString office = disk.path() + QLatin1Char('/') + t->copy.fileName();
+    delete t->hub;
+    releaseConnection();
+    QVERIFY(QFile::copy(t->copy.path(), office));
+    t->hub = new XDataSource;
+    const auto closed = qScopeGuard([this] {
+        delete t->hub;
+        t->hub = nullptr;
+        releaseConnection();
+    });
+    t->hub->setDataDirectory(disk.path());
+    t->hub->setDatabaseFile(t->copy.fileName());
+    QVERIFY(t->hub->openDatabase());
+    // A payment of thousands of charges, which needs more pages than the file holds free.
+    QVERIFY(t->exec("execute block as declare i integer = 0; begin while (i < 5000) do begin insert into charges (chid, "
+                    "tid, apid, type, amt, applied, fordate, paid, origamount, latefeeflat, perday, memo, lfd) values "
+                    "(20000 + :i, 9800, 9801, 'Rent', 1, 0, '2021-06-01', 0, 1, 0, 0, '', 0); i = i + 1; end end"));
+    QList<PaymentStore::Line> lines;
+    for (int charge = 20000; charge < 25000; ++charge)
+        lines.append({charge, 1.0});
+    const QStringList before = LedgerCheck::snapshot();
+    QVERIFY(disk.fill());
+
+    const MoneyCommand::Result stored = PaymentStore::store(payment(5000.0, lines));
+    QCOMPARE(stored.outcome, MoneyCommand::Outcome::Failed);
+    QCOMPARE(stored.message, MoneyCommand::diskFullMessage());
+    QCOMPARE(LedgerCheck::snapshot(), before);
 }
 
 VELLORAN_TEST_MAIN(TestMoneyCommands)
