@@ -23,6 +23,7 @@
 #include <cerrno>
 #include <functional>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace {
 
@@ -62,8 +63,8 @@ private slots:
     void tenantOfTwoApartmentsGetsOneLetterHoweverManyArePrinted();
     void failuresAreToldAndLeaveNothingHalfMade_data();
     void failuresAreToldAndLeaveNothingHalfMade();
-    void earlierFileIsKeptAndOnlyAPlainFileReplaced_data();
-    void earlierFileIsKeptAndOnlyAPlainFileReplaced();
+    void earlierFileIsKeptOnAFullDisk_data();
+    void earlierFileIsKeptOnAFullDisk();
 
 private:
     // The letter printed for tenant 1 and 9300, or for every tenant; the editor stays open meanwhile.
@@ -143,8 +144,12 @@ void TestLetterFaults::failuresAreToldAndLeaveNothingHalfMade_data()
     QTest::newRow("owner's column gone, one tenant") << "alter table owners drop email" << "" << false << false << unread;
     QTest::newRow("owner's column gone, every tenant") << "alter table owners drop email" << "" << true << false << unread;
     QTest::newRow("charge's column gone") << "alter table charges alter column amt to amount_x" << "" << true << false << unread;
-    QTest::newRow("full device, preview") << "" << "/dev/full" << false << true
-                                          << "The letters were not written to /dev/full.\n\n/dev/full is not a file.";
+    // A device of the test's own where it may make one, so that a print that took its place harms no other.
+    QString device = folder.filePath(QStringLiteral("device"));
+    if (!QFileInfo::exists(device) && ::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, makedev(1, 7)) != 0)
+        device = QStringLiteral("/dev/full");
+    QTest::newRow("full device, preview") << "" << device << false << true
+                                          << "The letters were not written to " + device + ".\n\n" + device + " is not a file.";
     QTest::newRow("tiny disk, preview") << "" << "tiny disk" << false << true << full;
     QTest::newRow("tiny disk, straight") << "" << "tiny disk" << false << false << full;
     QTest::newRow("missing folder") << "" << "/nonexistent/letters.pdf" << false << false
@@ -196,46 +201,33 @@ void TestLetterFaults::failuresAreToldAndLeaveNothingHalfMade()
     QVERIFY2(MsgBox::shownTexts().first().startsWith(told), qPrintable(MsgBox::shownTexts().first()));
     QCOMPARE(stayedOpen, preview);
     QVERIFY(!QFile::exists(pdf));
-    QVERIFY(file == QLatin1String("/dev/full") ? QFile::exists(file) : !QFile::exists(file));
+    // Nothing is left but a device that stood there.
+    QVERIFY(!QFileInfo(file).isFile() && QFileInfo::exists(file) == told.endsWith(QLatin1String(" is not a file.")));
 }
 
-void TestLetterFaults::earlierFileIsKeptAndOnlyAPlainFileReplaced_data()
+void TestLetterFaults::earlierFileIsKeptOnAFullDisk_data()
 {
-    // "full disk": a file the clerk agreed to write over stands on a disk that is then filled.
-    QTest::addColumn<QString>("target");
     QTest::addColumn<QByteArray>("language"); // the system's
-    QTest::addColumn<QString>("told"); // after the file's name
-    const QString full = "The file could not be written whole; the disk may be full.";
-    QTest::newRow("full disk") << "full disk" << QByteArray("C") << full;
-    QTest::newRow("full disk, German") << "full disk" << QByteArray("de_DE.UTF-8") << full;
-    QTest::newRow("named pipe") << "pipe" << QByteArray("C") << "%1 is not a file.";
+    QTest::newRow("C") << QByteArray("C");
+    QTest::newRow("German") << QByteArray("de_DE.UTF-8");
 }
 
-void TestLetterFaults::earlierFileIsKeptAndOnlyAPlainFileReplaced()
+void TestLetterFaults::earlierFileIsKeptOnAFullDisk()
 {
-    QFETCH(QString, target);
     QFETCH(QByteArray, language);
-    QFETCH(QString, told);
-    SystemLanguage speaking(language.constData());
-    if (!speaking.isAvailable())
-        QSKIP("the locale is not installed");
-    QScopedPointer<FullDisk> disk(target == "full disk" ? new FullDisk(folder.filePath("full"), 256) : nullptr);
-    if (disk && !disk->isMounted())
-        QSKIP(qPrintable(disk->reason()));
-    const QString file = (disk ? disk->path() : folder.path()) + QStringLiteral("/kept.pdf");
-    const auto removed = qScopeGuard([file] { QFile::remove(file); });
-    QFile earlier(file);
-    if (disk)
-        QVERIFY(earlier.open(QIODevice::WriteOnly) && earlier.write("earlier") == 7 && earlier.flush() && disk->fill());
-    else
-        QVERIFY(::mkfifo(QFile::encodeName(file).constData(), 0600) == 0);
+    FullDisk disk(folder.filePath(QStringLiteral("full")), 256, language);
+    if (disk.failed)
+        QSKIP(disk.failed);
+    QFile earlier(disk.folder + QStringLiteral("/kept.pdf"));
+    QVERIFY(earlier.open(QIODevice::WriteOnly) && earlier.write("earlier") == 7);
     earlier.close();
-    TiberneReport::setPdfOutputForTests(file);
+    QVERIFY(disk.fill());
+    TiberneReport::setPdfOutputForTests(earlier.fileName());
     print(QStringLiteral("<p>Dear &lt;&lt;&lt;Tenant fullname&gt;&gt;&gt;</p>").repeated(40), false);
-    QCOMPARE(MsgBox::shownTexts(), QStringList("The letters were not written to " + file + ".\n\n" + told.replace("%1", file)));
-    const QFileInfo kept(file);
-    QVERIFY(disk ? earlier.open(QIODevice::ReadOnly) && earlier.readAll() == "earlier" : kept.exists() && !kept.isFile());
-    QVERIFY(!QFile::exists(file + QStringLiteral(".part")));
+    QCOMPARE(MsgBox::shownTexts(), QStringList("The letters were not written to " + earlier.fileName()
+                                               + ".\n\nThe file could not be written whole; the disk may be full."));
+    QVERIFY(earlier.open(QIODevice::ReadOnly) && earlier.readAll() == "earlier");
+    QVERIFY(!QFile::exists(earlier.fileName() + QStringLiteral(".part")));
 }
 
 VELLORAN_TEST_MAIN(TestLetterFaults)

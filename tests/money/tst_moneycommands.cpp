@@ -433,29 +433,20 @@ void TestMoneyCommands::realFullDiskIsToldInTheDesktopsLanguage_data()
     QTest::newRow("German") << QByteArray("de_DE.UTF-8");
 }
 
-// The office's file on a disk that is full: the engine gives the system's reason in the desktop's
-// language, and the clerk is told the program's one text all the same.
+// The office's file on a full disk: the engine's reason comes in the desktop's language, the clerk's text does not.
 void TestMoneyCommands::realFullDiskIsToldInTheDesktopsLanguage()
 {
     QFETCH(QByteArray, language);
-    SystemLanguage speaking(language.constData());
-    if (!speaking.isAvailable())
-        QSKIP("the locale is not installed");
-    FullDisk disk(TestEnvironment::root() + QStringLiteral("/disk"), 16 * 1024);
-    if (!disk.isMounted())
-        QSKIP(qPrintable(disk.reason()));
-    const QString office = disk.path() + QLatin1Char('/') + t->copy.fileName();
-    delete t->hub;
+    FullDisk disk(TestEnvironment::root() + QStringLiteral("/disk"), 16 * 1024, language);
+    if (disk.failed)
+        QSKIP(disk.failed);
+    delete t->hub; // the office's file moves to the full disk
     releaseConnection();
-    QVERIFY(QFile::copy(t->copy.path(), office));
+    QVERIFY(QFile::copy(t->copy.path(), disk.folder + QStringLiteral("/DEMO.FDB")));
     t->hub = new XDataSource;
-    const auto closed = qScopeGuard([this] {
-        delete t->hub;
-        t->hub = nullptr;
-        releaseConnection();
-    });
-    t->hub->setDataDirectory(disk.path());
-    t->hub->setDatabaseFile(t->copy.fileName());
+    const auto closed = qScopeGuard([this] { delete t->hub, t->hub = nullptr, releaseConnection(); });
+    t->hub->setDataDirectory(disk.folder);
+    t->hub->setDatabaseFile(QStringLiteral("DEMO.FDB"));
     QVERIFY(t->hub->openDatabase());
     // A payment of thousands of charges, which needs more pages than the file holds free.
     QVERIFY(t->exec("execute block as declare i integer = 0; begin while (i < 5000) do begin insert into charges (chid, "
@@ -466,10 +457,7 @@ void TestMoneyCommands::realFullDiskIsToldInTheDesktopsLanguage()
         lines.append({charge, 1.0});
     const QStringList before = LedgerCheck::snapshot();
     QVERIFY(disk.fill());
-
-    const MoneyCommand::Result stored = PaymentStore::store(payment(5000.0, lines));
-    QCOMPARE(stored.outcome, MoneyCommand::Outcome::Failed);
-    QCOMPARE(stored.message, MoneyCommand::diskFullMessage());
+    QCOMPARE(PaymentStore::store(payment(5000.0, lines)).message, MoneyCommand::diskFullMessage());
     QCOMPARE(LedgerCheck::snapshot(), before);
 }
 

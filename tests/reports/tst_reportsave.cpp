@@ -55,8 +55,7 @@ void TestReportSave::saveIsWrittenOrTold_data()
     // "earlier": an earlier report stands in the file and the folder takes no new file beside it (a folder
     // named as the ".part" is in the way); "plain": the folder named is a plain file; "limit": no file may
     // grow past a kilobyte (the process's file size limit); "full disk": an earlier report stands in the
-    // file, on a disk of its own that is full, the system speaking the language after it ("C", German);
-    // "pipe", "device": the file named is a named pipe, a device.
+    // file on a full disk of its own, the system speaking the language named; "pipe", "device": the file is one.
     QTest::addColumn<QString>("setting");
     // The reason told, or none when the report is written.
     QTest::addColumn<QString>("reason");
@@ -73,18 +72,13 @@ void TestReportSave::saveIsWrittenOrTold_data()
     QTest::newRow("print in place") << "Print" << "o.pdf" << "earlier" << "";
     // Only the HTML writer hears the system's reason; the PDF writer's file is found unfinished.
     QTest::newRow("pdf past the size limit") << "actExpToPdf" << "o.pdf" << "limit" << "could not be written whole.";
-    QTest::newRow("html past the size limit") << "actExpToHtml" << "o.html" << "limit"
-                                              << QString::fromLocal8Bit(std::strerror(EFBIG));
+    QTest::newRow("html past the size limit") << "actExpToHtml" << "o.html" << "limit" << qt_error_string(EFBIG);
     QTest::newRow("print past the size limit") << "Print" << "o.pdf" << "limit" << "could not be written whole.";
-    for (const char *language : {"C", "de_DE.UTF-8"}) {
-        const QString full = QStringLiteral("full disk ") + language;
-        QTest::newRow(qPrintable("pdf on a " + full)) << "actExpToPdf" << "o.pdf" << full << "the disk may be full";
-        QTest::newRow(qPrintable("html on a " + full)) << "actExpToHtml" << "o.html" << full << "the disk may be full";
-        QTest::newRow(qPrintable("print on a " + full)) << "Print" << "o.pdf" << full << "the disk may be full";
-    }
-    for (const char *kind : {"pipe", "device"}) {
-        QTest::newRow(qPrintable(QStringLiteral("pdf onto a ") + kind)) << "actExpToPdf" << "o.pdf" << kind << " is not a file.";
-        QTest::newRow(qPrintable(QStringLiteral("html onto a ") + kind)) << "actExpToHtml" << "o.html" << kind << " is not a file.";
+    for (const QString setting : {"full disk C", "full disk de_DE.UTF-8", "pipe", "device"}) {
+        const QString reason = setting.startsWith("full") ? "the disk may be full" : " is not a file.";
+        for (const QString output : {"actExpToPdf", "actExpToHtml", "Print"})
+            QTest::addRow("%s on %s", qPrintable(output), qPrintable(setting))
+                << output << (output == "actExpToHtml" ? "o.html" : "o.pdf") << setting << reason;
     }
 }
 
@@ -97,21 +91,17 @@ void TestReportSave::saveIsWrittenOrTold()
     const QString folder = TestEnvironment::root() + QStringLiteral("/shared");
     QDir(folder).removeRecursively();
     QString path = folder + QLatin1Char('/') + file;
-    const bool fullDisk = setting.startsWith(QLatin1String("full disk"));
-    QScopedPointer<FullDisk> disk(fullDisk ? new FullDisk(folder) : nullptr);
-    if (disk && !disk->isMounted())
-        QSKIP(qPrintable(disk->reason()));
-    QScopedPointer<SystemLanguage> language(fullDisk ? new SystemLanguage(qPrintable(setting.section(' ', 2))) : nullptr);
-    if (language && !language->isAvailable())
-        QSKIP("the locale is not installed");
+    QScopedPointer<FullDisk> disk(setting.startsWith("full disk") ? new FullDisk(folder, 2048, qPrintable(setting.mid(10)))
+                                                                   : nullptr);
+    if (disk && disk->failed)
+        QSKIP(disk->failed);
     QFile earlier(setting == QLatin1String("plain") ? folder + QStringLiteral("/plain") : path);
     QVERIFY(QDir().mkpath(folder));
-    // A device of the test's own where it may make one: a save that took the place of /dev/null would
-    // leave the machine without it.
+    // A device of the test's own where it may make one, so that a save that took its place harms no other.
     const bool special = setting == QLatin1String("pipe") || setting == QLatin1String("device");
     if (setting == QLatin1String("pipe"))
         QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
-    else if (setting == QLatin1String("device") && ::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+    else if (setting == QLatin1String("device") && ::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666, makedev(1, 3)))
         earlier.setFileName(path = QStringLiteral("/dev/null"));
     QVERIFY(setting.isEmpty() || special || (earlier.open(QIODevice::WriteOnly) && earlier.write("earlier")));
     earlier.close();
@@ -145,16 +135,13 @@ void TestReportSave::saveIsWrittenOrTold()
 
     const QStringList told = MsgBox::shownTexts();
     QVERIFY(QDir(TestEnvironment::root() + QStringLiteral("/tmp")).isEmpty());
-    // Refused, and left what it was.
-    const QFileInfo target(path);
-    QVERIFY(!special || (target.exists() && !target.isFile() && told.value(0).contains(path + reason)));
     QVERIFY(special || earlier.open(QIODevice::ReadOnly) || setting.isEmpty());
     const QByteArray bytes = earlier.readAll();
     if (!reason.isEmpty()) {
         QVERIFY2(told.size() == 1 && told.first().contains(path + ".\n\n") && told.first().contains(reason),
                  qPrintable(told.join(QLatin1Char('|'))));
-        // A file that stood there is left as it was.
-        QVERIFY(setting.isEmpty() || special || bytes == "earlier");
+        // A file that stood there is left as it was; a pipe or a device too.
+        QVERIFY(setting.isEmpty() || (special ? QFileInfo::exists(path) && !QFileInfo(path).isFile() : bytes == "earlier"));
         return;
     }
     QVERIFY2(told.isEmpty(), qPrintable(told.join(QLatin1Char('|'))));

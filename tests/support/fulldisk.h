@@ -1,48 +1,48 @@
 #ifndef FULLDISK_H
 #define FULLDISK_H
 
-#include <QByteArray>
-#include <QString>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
 
-// A small file system of the test's own, mounted over a folder, that fill() takes to its last block:
-// what a full disk does to a write, seen for real and not made up. Mounting needs the system's
-// administrator (CI runs the tests as one); where it fails, reason() says why, for QSKIP. The disk is
-// unmounted when the object goes, however the test ends.
-class FullDisk
+#include <clocale>
+
+// A small file system of the test's own mounted over `folder`, which fill() takes to its last block, with
+// the C library's messages (strerror's, which the system and the engine give) in `language` meanwhile.
+// Mounting needs the system's administrator (CI runs the tests as one); where it fails, `failed` says why,
+// for QSKIP. It is unmounted when the object goes (lazily where a file is still open), however the test ends.
+struct FullDisk
 {
-public:
-    explicit FullDisk(const QString &folder, int kilobytes = 2048);
-    ~FullDisk();
-    FullDisk(const FullDisk &) = delete;
-    FullDisk &operator=(const FullDisk &) = delete;
+    FullDisk(const QString &folder, int kilobytes, const char *language)
+        : folder(folder), was(setlocale(LC_MESSAGES, nullptr)), languages(qgetenv("LANGUAGE"))
+    {
+        qunsetenv("LANGUAGE"); // it would choose the messages' language ahead of the locale
+        const QString size = QStringLiteral("size=%1k").arg(kilobytes);
+        if (!setlocale(LC_MESSAGES, language))
+            failed = "the locale is not installed";
+        else if (!QDir().mkpath(folder) || QProcess::execute("mount", {"-t", "tmpfs", "-o", size, "tmpfs", folder}) != 0)
+            failed = "a small disk could not be mounted (it needs the system's administrator)";
+    }
+    ~FullDisk()
+    {
+        if (!failed && QProcess::execute("umount", {folder}) != 0)
+            QProcess::execute("umount", {"-l", folder});
+        setlocale(LC_MESSAGES, was.constData());
+        if (!languages.isEmpty())
+            qputenv("LANGUAGE", languages);
+    }
+    bool fill() const
+    {
+        QFile filler(folder + "/.filler");
+        const bool opened = filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+        while (opened && filler.write(QByteArray(4096, 'x')) > 0) {
+        }
+        return opened;
+    }
 
-    bool isMounted() const { return m_reason.isEmpty(); }
-    QString reason() const { return m_reason; }
-    QString path() const { return m_folder; }
-    // Takes every block still free, so that the next write that needs one finds no room.
-    bool fill();
-
-private:
-    QString m_folder;
-    QString m_reason;
-};
-
-// The C library's language (its messages, strerror's among them: what the system and the database
-// engine say) switched to `locale` ("C", "de_DE.UTF-8") while the object lives.
-class SystemLanguage
-{
-public:
-    explicit SystemLanguage(const char *locale);
-    ~SystemLanguage();
-    SystemLanguage(const SystemLanguage &) = delete;
-    SystemLanguage &operator=(const SystemLanguage &) = delete;
-
-    bool isAvailable() const { return m_available; }
-
-private:
-    QByteArray m_locale;
-    QByteArray m_language;
-    bool m_available = false;
+    const QString folder;
+    const QByteArray was, languages;
+    const char *failed = nullptr;
 };
 
 #endif // FULLDISK_H
