@@ -91,8 +91,7 @@ void TestReportSave::saveIsWrittenOrTold()
     const QString folder = TestEnvironment::root() + QStringLiteral("/shared");
     QDir(folder).removeRecursively();
     QString path = folder + QLatin1Char('/') + file;
-    QScopedPointer<FullDisk> disk(setting.startsWith("full disk") ? new FullDisk(folder, 2048, qPrintable(setting.mid(10)))
-                                                                   : nullptr);
+    QScopedPointer<FullDisk> disk(setting.startsWith("full") ? new FullDisk(folder, 2048, qPrintable(setting.mid(10))) : nullptr);
     if (disk && disk->failed)
         QSKIP(disk->failed);
     QFile earlier(setting == QLatin1String("plain") ? folder + QStringLiteral("/plain") : path);

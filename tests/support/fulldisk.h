@@ -14,13 +14,13 @@
 struct FullDisk
 {
     FullDisk(const QString &folder, int kilobytes, const char *language)
-        : folder(folder), was(setlocale(LC_MESSAGES, nullptr)), languages(qgetenv("LANGUAGE"))
+        : folder(folder), size(kilobytes * 1024), was(setlocale(LC_MESSAGES, nullptr)), languages(qgetenv("LANGUAGE"))
     {
         qunsetenv("LANGUAGE"); // it would choose the messages' language ahead of the locale
-        const QString size = QStringLiteral("size=%1k").arg(kilobytes);
+        const QString option = QStringLiteral("size=%1k").arg(kilobytes);
         if (!setlocale(LC_MESSAGES, language))
             failed = "the locale is not installed";
-        else if (!QDir().mkpath(folder) || QProcess::execute("mount", {"-t", "tmpfs", "-o", size, "tmpfs", folder}) != 0)
+        else if (!QDir().mkpath(folder) || QProcess::execute("mount", {"-t", "tmpfs", "-o", option, "tmpfs", folder}) != 0)
             failed = "a small disk could not be mounted (it needs the system's administrator)";
     }
     ~FullDisk()
@@ -31,16 +31,14 @@ struct FullDisk
         if (!languages.isEmpty())
             qputenv("LANGUAGE", languages);
     }
-    bool fill() const
+    bool fill() const // one write larger than the disk: the system takes what fits
     {
         QFile filler(folder + "/.filler");
-        const bool opened = filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-        while (opened && filler.write(QByteArray(4096, 'x')) > 0) {
-        }
-        return opened;
+        return filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && filler.write(QByteArray(size, 'x')) > 0;
     }
 
     const QString folder;
+    const int size;
     const QByteArray was, languages;
     const char *failed = nullptr;
 };
