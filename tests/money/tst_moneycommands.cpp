@@ -15,9 +15,6 @@
 #include "money/paymentvoid.h"
 #include "money/rentadjustment.h"
 
-#include <cerrno>
-#include <cstring>
-
 namespace {
 
 // Tenant 9800 holds apartment 9801 of Maple Court and owes rent (2.00 a day and 25.00 flat when late)
@@ -389,7 +386,7 @@ void TestMoneyCommands::fullDiskIsToldInOneText()
     const QStringList before = LedgerCheck::snapshot();
     const QString rents = scalar("select list(apid || '=' || rent) from apartments").toString();
     QVERIFY(t->exec("create exception e_disk_full 'I/O error during \"write\" operation for file \"/srv/office/DEMO.FDB\" - "
-                    "Error while trying to write to file - " + QString::fromLocal8Bit(std::strerror(ENOSPC)) + "'"));
+                    "Error while trying to write to file - No space left on device'"));
     QVERIFY2(t->exec("create trigger disk_full " + QString(trigger.startsWith("on ") ? "" : "for ") + trigger),
              qPrintable(trigger));
     MsgBox::clearShown();
