@@ -9,6 +9,7 @@
 #include "datahub/shortdate.h"
 #include "datahub/today.h"
 #include "datahub/xdatasource.h"
+#include "platform/wholefile.h"
 #include "reports/tibernereport.h"
 #include "reportengine/rptrunprogress.h"
 
@@ -16,7 +17,6 @@
 #include <QBitArray>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QException>
 #include <QIntValidator>
 #include <QLocale>
@@ -29,13 +29,11 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QStorageInfo>
 #include <QStringListModel>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTime>
 
-#include <cerrno>
 #include <functional>
 #include <memory>
 
@@ -516,45 +514,24 @@ bool printsToFile(QPrinter *printer)
            && !(printer->paintEngine() && printer->paintEngine()->type() == QPaintEngine::Picture);
 }
 
-// After a print to the file `fileName`: empty when the file holds the whole PDF, otherwise what the clerk
-// is told, the unfinished file being removed. The PDF writer tells no failed write; a file it could not
-// finish (a full disk) lacks the end-of-file mark a PDF closes with.
-QString unwrittenFile(const QString &fileName, Painted painted)
+// Prints the letters to the printer's file as a report is saved: beside it first, taking its name only
+// once whole, so that a print that is cancelled or fails leaves a file that stood there as it was. Empty
+// when the letters were written or cancelled, otherwise what the clerk is told.
+QString printToFile(QPrinter *printer, const QStringList &letters, QWidget *parent, bool *cancelled)
 {
-    const bool existed = QFileInfo::exists(fileName);
-    if (painted == Painted::Whole) {
-        QFile pdf(fileName);
-        if (pdf.open(QIODevice::ReadOnly) && !pdf.isSequential() && pdf.size() >= 16 && pdf.seek(pdf.size() - 16)
-            && pdf.read(16).contains("%%EOF"))
-            return QString();
+    const QString fileName = printer->outputFileName();
+    WholeFile file(fileName);
+    bool written = file.open();
+    if (written) {
+        printer->setOutputFileName(file.workPath());
+        const Painted painted = paintLetters(printer, letters, parent);
+        printer->setOutputFileName(fileName);
+        *cancelled = painted == Painted::Cancelled;
+        written = *cancelled || file.commitPdf();
     }
-    // Why: the file taking no more bytes says it, in the system's words.
-    QString reason;
-    {
-        QFile probe(fileName);
-        if (!probe.open(QIODevice::WriteOnly | QIODevice::Append)) {
-            reason = probe.errorString();
-        } else if (painted == Painted::Whole) {
-            const QByteArray more(64 * 1024, '\0');
-            if (probe.write(more) != more.size() || !probe.flush())
-                reason = probe.errorString();
-        }
-    }
-    const QString folder = QFileInfo(fileName).absolutePath();
-    const QStorageInfo disk(folder);
-    const bool full = reason == qt_error_string(ENOSPC) || (disk.isValid() && disk.bytesAvailable() == 0);
-    // Only an ordinary file is removed: one this print began, or the probe made.
-    const bool removed = (painted == Painted::Whole || !existed) && QFileInfo(fileName).isFile()
-                         && QFile::remove(fileName);
-    if (full)
-        reason = LettersDialog::tr("the disk holding %1 is full")
-                     .arg(QDir::toNativeSeparators(disk.isValid() ? disk.rootPath() : folder));
-    else if (reason.isEmpty())
-        reason = LettersDialog::tr("the file could not be written whole");
-    QString told = LettersDialog::tr("The letters were not written to %1: %2.").arg(QDir::toNativeSeparators(fileName), reason);
-    if (removed && existed)
-        told += QLatin1Char(' ') + LettersDialog::tr("The unfinished file was removed.");
-    return told;
+    return written ? QString()
+                   : LettersDialog::tr("The letters were not written to %1.\n\n%2")
+                         .arg(QDir::toNativeSeparators(fileName), file.reason());
 }
 
 // The letters' preview stays open after a print to a file that failed, so that the clerk, told why,
@@ -760,8 +737,8 @@ void LettersDialog::printLetters(const QVector<int> &tenantKeys)
         file.setOutputFormat(QPrinter::PdfFormat);
         file.setOutputFileName(pdf);
         file.setPageLayout(printer->pageLayout());
-        const Painted painted = paintLetters(&file, letters, this);
-        const QString problem = painted == Painted::Cancelled ? QString() : unwrittenFile(pdf, painted);
+        bool cancelled = false;
+        const QString problem = printToFile(&file, letters, this, &cancelled);
         if (!problem.isEmpty())
             MsgBox::warning(this, problem);
         return;
@@ -772,13 +749,16 @@ void LettersDialog::printLetters(const QVector<int> &tenantKeys)
     // A preview whose letters were cancelled half laid out has nothing whole to show: it closes once
     // its repaint is over.
     connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this, &letters, &preview](QPrinter *target) {
-        const bool toFile = printsToFile(target);
-        const Painted painted = paintLetters(target, letters, this);
-        if (painted == Painted::Cancelled) {
+        QString problem;
+        bool cancelled = false;
+        if (printsToFile(target))
+            problem = printToFile(target, letters, this, &cancelled);
+        else
+            cancelled = paintLetters(target, letters, this) == Painted::Cancelled;
+        if (cancelled) {
             QMetaObject::invokeMethod(&preview, "reject", Qt::QueuedConnection);
             return;
         }
-        const QString problem = toFile ? unwrittenFile(target->outputFileName(), painted) : QString();
         if (!problem.isEmpty()) {
             preview.keepOpen();
             MsgBox::warning(this, problem);

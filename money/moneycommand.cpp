@@ -3,6 +3,7 @@
 #include "datahub/debuglog.h"
 #include "datahub/decimalround.h"
 #include "datahub/scopedtransaction.h"
+#include "platform/diskspace.h"
 
 #include <QDebug>
 #include <QLocale>
@@ -55,8 +56,9 @@ MoneyCommand::Result MoneyCommand::run(const Messages &messages, const std::func
         qCDebug(velloranLog) << "Exception: " << stop.what();
         transaction.rollback();
         result.outcome = stop.isRefusal() ? Outcome::Refused : Outcome::Failed;
-        result.message = failureMessage(QString::fromUtf8(stop.what()),
-                                        stop.message().isEmpty() ? messages.failed : stop.message());
+        const QString message = stop.message().isEmpty() ? messages.failed : stop.message();
+        // A rule of the books that says no wrote nothing: the disk has no part in it.
+        result.message = stop.isRefusal() ? message : failureMessage(QString::fromUtf8(stop.what()), message);
         return result;
     } catch (const QException &e) {
         qCDebug(velloranLog) << "Exception: " << e.what();
@@ -74,10 +76,9 @@ MoneyCommand::Result MoneyCommand::run(const Messages &messages, const std::func
 
 bool MoneyCommand::diskFull(const QString &engine)
 {
-    // The system's "No space left on device" under the engine's I/O error, or the engine's own words.
-    return engine.contains(QLatin1String("No space left on device"), Qt::CaseInsensitive)
-           || engine.contains(QLatin1String("disk space exhausted"), Qt::CaseInsensitive)
-           || engine.contains(QLatin1String("disk full"), Qt::CaseInsensitive);
+    // The engine runs in this process and hands on the system's reason in the desktop's language; where
+    // it gives none that tells, the disk that holds the database file says it.
+    return DiskSpace::full(QSqlDatabase::database().databaseName(), engine);
 }
 
 QString MoneyCommand::diskFullMessage()

@@ -73,7 +73,8 @@ public:
     // Runs `work` inside one transaction and commits it when `work` returns; any exception from
     // `work` rolls everything back. `work` returns the key of what it created, or -1.
     static Result run(const Messages &messages, const std::function<int()> &work);
-    // Whether the engine's words `engine` say a write found the disk full: the one place that knows. Every
+    // Whether a write that the engine refused with the words `engine` found the disk full: the one place
+    // that knows, told by the system's reason in the engine's words or by the database's disk itself. Every
     // money command, charge run and rent adjustment stopped so tells the clerk diskFullMessage() instead
     // of its own failure; failureMessage() makes that choice.
     static bool diskFull(const QString &engine);

@@ -2,11 +2,11 @@
 // the PDF and HTML files.
 #include "rptengine.h"
 
+#include "platform/wholefile.h"
+
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QDir>
 #include <QEvent>
-#include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QPaintEngine>
@@ -14,14 +14,9 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinterInfo>
-#include <QScopedPointer>
 #include <QScreen>
-#include <QTemporaryFile>
 #include <QToolBar>
 #include <QUrl>
-
-#include <cerrno>
-#include <cstdio>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -59,141 +54,6 @@ private:
     QPrinter *m_keptPrinter;
     QPainter *m_keptPainter;
     int m_keptMode;
-};
-
-// A report's file while it is written. The report is made beside the file under a ".part" name and
-// takes the file's name only once it is whole, so that a save that is cancelled or fails leaves a file
-// that stood under that name as it was. A folder that lets its files be rewritten but takes no new one
-// (a shared folder with such rights) has no room for the ".part": there the report is made in the
-// temporary folder and then written over the file in place, which the clerk confirmed on choosing it.
-class ReportFile
-{
-    Q_DECLARE_TR_FUNCTIONS(RptEngine)
-
-public:
-    explicit ReportFile(const QString &fileName)
-        : m_fileName(fileName), m_part(fileName + QStringLiteral(".part"))
-    {
-    }
-    ~ReportFile()
-    {
-        if (!m_temporary && !m_work.isEmpty())
-            QFile::remove(m_work);
-    }
-    ReportFile(const ReportFile &) = delete;
-    ReportFile &operator=(const ReportFile &) = delete;
-
-    // Makes the file the report is written to first; false when there is none, with the reason.
-    bool open()
-    {
-        QFile part(m_part);
-        if (part.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            m_work = m_part;
-            return true;
-        }
-        QFile target(m_fileName);
-        if (!target.exists()) {
-            m_reason = part.errorString();
-            return false;
-        }
-        // Told now, before the run, when the file cannot be rewritten either.
-        if (!target.open(QIODevice::WriteOnly | QIODevice::Append)) {
-            m_reason = target.errorString();
-            return false;
-        }
-        target.close();
-        m_temporary.reset(new QTemporaryFile(QDir::temp().filePath(QStringLiteral("velloran-report-XXXXXX"))));
-        if (!m_temporary->open()) {
-            m_reason = m_temporary->errorString();
-            return false;
-        }
-        m_temporary->close();
-        m_work = m_temporary->fileName();
-        return true;
-    }
-
-    // Where the run writes the report.
-    const QString &workPath() const { return m_work; }
-
-    // The PDF the run wrote takes the file's place.
-    bool commitPdf()
-    {
-        // The PDF writer tells no failed write; a file it could not finish (a full disk) lacks the
-        // end-of-file mark a PDF closes with.
-        QFile pdf(m_work);
-        if (!pdf.open(QIODevice::ReadOnly) || pdf.size() < 16 || !pdf.seek(pdf.size() - 16)
-            || !pdf.read(16).contains("%%EOF")) {
-            m_reason = cutShort();
-            return false;
-        }
-        pdf.close();
-        return replace();
-    }
-
-    // `bytes` written, and the file's place taken.
-    bool commit(const QByteArray &bytes)
-    {
-        QFile work(m_work);
-        if (!work.open(QIODevice::WriteOnly | QIODevice::Truncate) || work.write(bytes) != bytes.size()
-            || !work.flush()) {
-            m_reason = failure(work);
-            return false;
-        }
-        work.close();
-        return replace();
-    }
-
-    QString reason() const { return m_reason; }
-
-private:
-    bool replace()
-    {
-        if (!m_temporary) {
-            if (QFile::exists(m_fileName))
-                QFile::setPermissions(m_part, QFile::permissions(m_fileName));
-            // rename() puts the report in the file's place in one step: the earlier file stays whole
-            // until then.
-            if (std::rename(QFile::encodeName(m_part).constData(), QFile::encodeName(m_fileName).constData()) != 0) {
-                m_reason = qt_error_string(errno);
-                return false;
-            }
-            m_work.clear();
-            return true;
-        }
-        QFile work(m_work);
-        QFile target(m_fileName);
-        if (!work.open(QIODevice::ReadOnly)) {
-            m_reason = work.errorString();
-            return false;
-        }
-        if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            m_reason = target.errorString();
-            return false;
-        }
-        bool written = true;
-        while (written && !work.atEnd()) {
-            const QByteArray chunk = work.read(1 << 16);
-            written = !chunk.isEmpty() && target.write(chunk) == chunk.size();
-        }
-        if (!written || !target.flush()) {
-            m_reason = failure(target);
-            return false;
-        }
-        return true;
-    }
-
-    static QString cutShort() { return tr("The report could not be written whole; the disk may be full."); }
-    // A write that stopped part-way is not always an error to the system (the bytes before it went).
-    static QString failure(const QFileDevice &file)
-    {
-        return file.error() != QFileDevice::NoError ? file.errorString() : cutShort();
-    }
-
-    QString m_fileName;
-    QString m_part;
-    QString m_work;
-    QScopedPointer<QTemporaryFile> m_temporary;
-    QString m_reason;
 };
 
 } // namespace
@@ -291,7 +151,7 @@ void RptEngine::exportTo()
 
 bool RptEngine::printPDF(const QString &fileName, bool open)
 {
-    ReportFile file(fileName);
+    WholeFile file(fileName);
     if (!file.open()) {
         emit outputFailed(fileName, file.reason());
         return false;
@@ -321,7 +181,7 @@ bool RptEngine::printHTML(const QString &fileName, bool open)
     m_html = QStringLiteral("<HTML><HEAD><meta charset=\"UTF-8\"></HEAD><BODY>");
     // As for the PDF: the file takes the report only once it is whole. Its room is made before the
     // run, so that a file that cannot be written is told before the clerk waits for it.
-    ReportFile file(fileName);
+    WholeFile file(fileName);
     if (!file.open()) {
         m_html.clear();
         emit outputFailed(fileName, file.reason());
@@ -364,7 +224,7 @@ void RptEngine::previewPaintRequested(QPrinter *printer)
         return;
     }
     const QString fileName = printer->outputFileName();
-    ReportFile file(fileName);
+    WholeFile file(fileName);
     if (!file.open()) {
         emit outputFailed(fileName, file.reason());
         return;

@@ -1,6 +1,7 @@
 // Letters where the office's file or the disk lets the print down: a tenant of two apartments gets one
 // letter however many tenants are printed; a merge that cannot read, and a PDF not written whole, are
 // told, nothing is left half made, and the preview stays open.
+#include "fulldisk.h"
 #include "testhub.h"
 
 #include "correspondence/lettersdialog.h"
@@ -21,6 +22,8 @@
 
 #include <cerrno>
 #include <functional>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace {
 
@@ -60,6 +63,8 @@ private slots:
     void tenantOfTwoApartmentsGetsOneLetterHoweverManyArePrinted();
     void failuresAreToldAndLeaveNothingHalfMade_data();
     void failuresAreToldAndLeaveNothingHalfMade();
+    void earlierFileIsKeptOnAFullDisk_data();
+    void earlierFileIsKeptOnAFullDisk();
 
 private:
     // The letter printed for tenant 1 and 9300, or for every tenant; the editor stays open meanwhile.
@@ -135,15 +140,20 @@ void TestLetterFaults::failuresAreToldAndLeaveNothingHalfMade_data()
     QTest::addColumn<bool>("preview"); // printed to the file from the preview, or straight
     QTest::addColumn<QString>("told");
     const QString unread = "The letters were not printed: the tenants' details could not be read from the database.\n";
-    const QString full = "The letters were not written to %1: the disk holding %2 is full.";
+    const QString full = "The letters were not written to %1.\n\nThe file could not be written whole; the disk may be full.";
     QTest::newRow("owner's column gone, one tenant") << "alter table owners drop email" << "" << false << false << unread;
     QTest::newRow("owner's column gone, every tenant") << "alter table owners drop email" << "" << true << false << unread;
     QTest::newRow("charge's column gone") << "alter table charges alter column amt to amount_x" << "" << true << false << unread;
-    QTest::newRow("full device, preview") << "" << "/dev/full" << false << true << full.arg("/dev/full", "/dev");
-    QTest::newRow("tiny disk, preview") << "" << "tiny disk" << false << true << full + " The unfinished file was removed.";
-    QTest::newRow("tiny disk, straight") << "" << "tiny disk" << false << false << full + " The unfinished file was removed.";
+    // A device of the test's own where it may make one, so that a print that took its place harms no other.
+    QString device = folder.filePath(QStringLiteral("device"));
+    if (!QFileInfo::exists(device) && ::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, makedev(1, 7)) != 0)
+        device = QStringLiteral("/dev/full");
+    QTest::newRow("full device, preview") << "" << device << false << true
+                                          << "The letters were not written to " + device + ".\n\n" + device + " is not a file.";
+    QTest::newRow("tiny disk, preview") << "" << "tiny disk" << false << true << full;
+    QTest::newRow("tiny disk, straight") << "" << "tiny disk" << false << false << full;
     QTest::newRow("missing folder") << "" << "/nonexistent/letters.pdf" << false << false
-                                    << "The letters were not written to /nonexistent/letters.pdf: " + qt_error_string(ENOENT) + '.';
+                                    << "The letters were not written to /nonexistent/letters.pdf.\n\n" + qt_error_string(ENOENT);
 }
 
 void TestLetterFaults::failuresAreToldAndLeaveNothingHalfMade()
@@ -161,7 +171,7 @@ void TestLetterFaults::failuresAreToldAndLeaveNothingHalfMade()
         QFile filler(disk + QStringLiteral("/filler"));
         QVERIFY(filler.open(QIODevice::WriteOnly) && filler.write(QByteArray(56 * 1024, 'x')) > 0);
         file = disk + QStringLiteral("/letters.pdf");
-        told = told.arg(file, disk);
+        told = told.arg(file);
     }
     const auto unmount = qScopeGuard([disk] { run(QStringLiteral("umount"), {disk}); });
     if (!change.isEmpty())
@@ -191,7 +201,33 @@ void TestLetterFaults::failuresAreToldAndLeaveNothingHalfMade()
     QVERIFY2(MsgBox::shownTexts().first().startsWith(told), qPrintable(MsgBox::shownTexts().first()));
     QCOMPARE(stayedOpen, preview);
     QVERIFY(!QFile::exists(pdf));
-    QVERIFY(file == QLatin1String("/dev/full") ? QFile::exists(file) : !QFile::exists(file));
+    // Nothing is left but a device that stood there.
+    QVERIFY(!QFileInfo(file).isFile() && QFileInfo::exists(file) == told.endsWith(QLatin1String(" is not a file.")));
+}
+
+void TestLetterFaults::earlierFileIsKeptOnAFullDisk_data()
+{
+    QTest::addColumn<QByteArray>("language"); // the system's
+    QTest::newRow("C") << QByteArray("C");
+    QTest::newRow("German") << QByteArray("de_DE.UTF-8");
+}
+
+void TestLetterFaults::earlierFileIsKeptOnAFullDisk()
+{
+    QFETCH(QByteArray, language);
+    FullDisk disk(folder.filePath(QStringLiteral("full")), 256, language);
+    if (disk.failed)
+        QSKIP(disk.failed);
+    QFile earlier(disk.folder + QStringLiteral("/kept.pdf"));
+    QVERIFY(earlier.open(QIODevice::WriteOnly) && earlier.write("earlier") == 7);
+    earlier.close();
+    QVERIFY(disk.fill());
+    TiberneReport::setPdfOutputForTests(earlier.fileName());
+    print(QStringLiteral("<p>Dear &lt;&lt;&lt;Tenant fullname&gt;&gt;&gt;</p>").repeated(40), false);
+    QCOMPARE(MsgBox::shownTexts(), QStringList("The letters were not written to " + earlier.fileName()
+                                               + ".\n\nThe file could not be written whole; the disk may be full."));
+    QVERIFY(earlier.open(QIODevice::ReadOnly) && earlier.readAll() == "earlier");
+    QVERIFY(!QFile::exists(earlier.fileName() + QStringLiteral(".part")));
 }
 
 VELLORAN_TEST_MAIN(TestLetterFaults)

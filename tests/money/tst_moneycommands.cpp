@@ -1,6 +1,7 @@
 // The money rules on their own, without a window: what each writes, checked with a query of its own,
 // and that a write the engine refuses half-way leaves the books exactly as they were.
 
+#include "fulldisk.h"
 #include "ledgercheck.h"
 #include "testhub.h"
 
@@ -74,6 +75,8 @@ private slots:
     void noCommandBeginsInsideAnotherTransaction();
     void fullDiskIsToldInOneText_data();
     void fullDiskIsToldInOneText();
+    void realFullDiskIsToldInTheDesktopsLanguage_data();
+    void realFullDiskIsToldInTheDesktopsLanguage();
 
 private:
     QVariant scalar(const QString &sql) { return t->copy.scalar(sql); }
@@ -418,6 +421,41 @@ void TestMoneyCommands::fullDiskIsToldInOneText()
     QVERIFY(t->exec("drop trigger disk_full"));
     QCOMPARE(LedgerCheck::snapshot(), before);
     QCOMPARE(scalar("select list(apid || '=' || rent) from apartments").toString(), rents);
+}
+
+void TestMoneyCommands::realFullDiskIsToldInTheDesktopsLanguage_data()
+{
+    QTest::addColumn<QByteArray>("language");
+    QTest::newRow("C") << QByteArray("C");
+    QTest::newRow("German") << QByteArray("de_DE.UTF-8");
+}
+
+// The office's file on a full disk: the engine's reason comes in the desktop's language, the clerk's text does not.
+void TestMoneyCommands::realFullDiskIsToldInTheDesktopsLanguage()
+{
+    QFETCH(QByteArray, language);
+    FullDisk disk(TestEnvironment::root() + QStringLiteral("/disk"), 16 * 1024, language);
+    if (disk.failed)
+        QSKIP(disk.failed);
+    delete t->hub; // the office's file moves to the full disk
+    releaseConnection();
+    QVERIFY(QFile::copy(t->copy.path(), disk.folder + QStringLiteral("/DEMO.FDB")));
+    t->hub = new XDataSource;
+    const auto closed = qScopeGuard([this] { delete t->hub, t->hub = nullptr, releaseConnection(); });
+    t->hub->setDataDirectory(disk.folder);
+    t->hub->setDatabaseFile(QStringLiteral("DEMO.FDB"));
+    QVERIFY(t->hub->openDatabase());
+    // A payment of thousands of charges, which needs more pages than the file holds free.
+    QVERIFY(t->exec("execute block as declare i integer = 0; begin while (i < 5000) do begin insert into charges (chid, "
+                    "tid, apid, type, amt, applied, fordate, paid, origamount, latefeeflat, perday, memo, lfd) values "
+                    "(20000 + :i, 9800, 9801, 'Rent', 1, 0, '2021-06-01', 0, 1, 0, 0, '', 0); i = i + 1; end end"));
+    QList<PaymentStore::Line> lines;
+    for (int charge = 20000; charge < 25000; ++charge)
+        lines.append({charge, 1.0});
+    const QStringList before = LedgerCheck::snapshot();
+    QVERIFY(disk.fill());
+    QCOMPARE(PaymentStore::store(payment(5000.0, lines)).message, MoneyCommand::diskFullMessage());
+    QCOMPARE(LedgerCheck::snapshot(), before);
 }
 
 VELLORAN_TEST_MAIN(TestMoneyCommands)

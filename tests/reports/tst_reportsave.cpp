@@ -7,6 +7,7 @@
 #include "tests/reports/pdftext.h"
 #include "tests/reports/previewdriver.h"
 
+#include <fulldisk.h>
 #include <testdatabase.h>
 
 #include <QMessageBox>
@@ -17,6 +18,8 @@
 #include <csignal>
 #include <cstring>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 class TestReportSave : public QObject
 {
@@ -50,8 +53,9 @@ void TestReportSave::saveIsWrittenOrTold_data()
     QTest::addColumn<QString>("output");
     QTest::addColumn<QString>("file");
     // "earlier": an earlier report stands in the file and the folder takes no new file beside it (a folder
-    // named as the ".part" is in the way); "plain": the folder named is a plain file; "full": the disk
-    // takes no more than a kilobyte of a file (the process's file size limit).
+    // named as the ".part" is in the way); "plain": the folder named is a plain file; "limit": no file may
+    // grow past a kilobyte (the process's file size limit); "full disk": an earlier report stands in the
+    // file on a full disk of its own, the system speaking the language named; "pipe", "device": the file is one.
     QTest::addColumn<QString>("setting");
     // The reason told, or none when the report is written.
     QTest::addColumn<QString>("reason");
@@ -66,9 +70,16 @@ void TestReportSave::saveIsWrittenOrTold_data()
     QTest::newRow("pdf in place") << "actExpToPdf" << "o.pdf" << "earlier" << "";
     QTest::newRow("html in place") << "actExpToHtml" << "o.html" << "earlier" << "";
     QTest::newRow("print in place") << "Print" << "o.pdf" << "earlier" << "";
-    QTest::newRow("pdf on a full disk") << "actExpToPdf" << "o.pdf" << "full" << "the disk may be full";
-    QTest::newRow("html on a full disk") << "actExpToHtml" << "o.html" << "full" << "the disk may be full";
-    QTest::newRow("print on a full disk") << "Print" << "o.pdf" << "full" << "the disk may be full";
+    // Only the HTML writer hears the system's reason; the PDF writer's file is found unfinished.
+    QTest::newRow("pdf past the size limit") << "actExpToPdf" << "o.pdf" << "limit" << "could not be written whole.";
+    QTest::newRow("html past the size limit") << "actExpToHtml" << "o.html" << "limit" << qt_error_string(EFBIG);
+    QTest::newRow("print past the size limit") << "Print" << "o.pdf" << "limit" << "could not be written whole.";
+    for (const QString setting : {"full disk C", "full disk de_DE.UTF-8", "pipe", "device"}) {
+        const QString reason = setting.startsWith("full") ? "the disk may be full" : " is not a file.";
+        for (const QString output : {"actExpToPdf", "actExpToHtml", "Print"})
+            QTest::addRow("%s on %s", qPrintable(output), qPrintable(setting))
+                << output << (output == "actExpToHtml" ? "o.html" : "o.pdf") << setting << reason;
+    }
 }
 
 void TestReportSave::saveIsWrittenOrTold()
@@ -79,11 +90,21 @@ void TestReportSave::saveIsWrittenOrTold()
     QFETCH(QString, reason);
     const QString folder = TestEnvironment::root() + QStringLiteral("/shared");
     QDir(folder).removeRecursively();
-    const QString path = folder + QLatin1Char('/') + file;
+    QString path = folder + QLatin1Char('/') + file;
+    QScopedPointer<FullDisk> disk(setting.startsWith("full") ? new FullDisk(folder, 2048, qPrintable(setting.mid(10))) : nullptr);
+    if (disk && disk->failed)
+        QSKIP(disk->failed);
     QFile earlier(setting == QLatin1String("plain") ? folder + QStringLiteral("/plain") : path);
     QVERIFY(QDir().mkpath(folder));
-    QVERIFY(setting.isEmpty() || (earlier.open(QIODevice::WriteOnly) && earlier.write("earlier")));
+    // A device of the test's own where it may make one, so that a save that took its place harms no other.
+    const bool special = setting == QLatin1String("pipe") || setting == QLatin1String("device");
+    if (setting == QLatin1String("pipe"))
+        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+    else if (setting == QLatin1String("device") && ::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666, makedev(1, 3)))
+        earlier.setFileName(path = QStringLiteral("/dev/null"));
+    QVERIFY(setting.isEmpty() || special || (earlier.open(QIODevice::WriteOnly) && earlier.write("earlier")));
     earlier.close();
+    QVERIFY(!disk || disk->fill());
     QVERIFY(setting != QLatin1String("earlier") || QDir().mkdir(path + QStringLiteral(".part")));
     MsgBox::clearShown();
 
@@ -105,7 +126,7 @@ void TestReportSave::saveIsWrittenOrTold()
     }
     rlimit limit = {};
     getrlimit(RLIMIT_FSIZE, &limit);
-    const rlimit full = {setting == QLatin1String("full") ? 1024 : limit.rlim_cur, limit.rlim_max};
+    const rlimit full = {setting == QLatin1String("limit") ? 1024 : limit.rlim_cur, limit.rlim_max};
     setrlimit(RLIMIT_FSIZE, &full);
     TiberneReport().printOwners(&model);
     setrlimit(RLIMIT_FSIZE, &limit);
@@ -113,13 +134,13 @@ void TestReportSave::saveIsWrittenOrTold()
 
     const QStringList told = MsgBox::shownTexts();
     QVERIFY(QDir(TestEnvironment::root() + QStringLiteral("/tmp")).isEmpty());
-    QVERIFY(earlier.open(QIODevice::ReadOnly) || setting.isEmpty());
+    QVERIFY(special || earlier.open(QIODevice::ReadOnly) || setting.isEmpty());
     const QByteArray bytes = earlier.readAll();
     if (!reason.isEmpty()) {
         QVERIFY2(told.size() == 1 && told.first().contains(path + ".\n\n") && told.first().contains(reason),
                  qPrintable(told.join(QLatin1Char('|'))));
-        // A file that stood there is left as it was.
-        QVERIFY(setting.isEmpty() || bytes == "earlier");
+        // A file that stood there is left as it was; a pipe or a device too.
+        QVERIFY(setting.isEmpty() || (special ? QFileInfo::exists(path) && !QFileInfo(path).isFile() : bytes == "earlier"));
         return;
     }
     QVERIFY2(told.isEmpty(), qPrintable(told.join(QLatin1Char('|'))));
