@@ -153,13 +153,6 @@ protected:
     // then the editor closes as accepted. False, with the editor left open, when any step refuses.
     bool submitRecord(QAbstractItemModel *model, int row, const QString &generator, int keyColumn = 0,
                       int *newKey = nullptr);
-    // The same; whether the row is new is read from its key, whatever `isNew` says.
-    bool submitRecord(QAbstractItemModel *model, int row, bool isNew, const QString &generator, int keyColumn = 0,
-                      int *newKey = nullptr)
-    {
-        Q_UNUSED(isNew)
-        return submitRecord(model, row, generator, keyColumn, newKey);
-    }
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -88,5 +88,5 @@ void AddChargeDialog::accept()
     setRelationKey(charges, ApartmentColumn, m_row, m_apartmentKeys->at(suite));
     XDataSource::setCellValue(charges, OriginalAmountColumn, m_row, ui->amount->value());
 
-    submitRecord(charges, m_row, m_newRecord, QStringLiteral("GEN_CHARGES_ID"), KeyColumn);
+    submitRecord(charges, m_row, QStringLiteral("GEN_CHARGES_ID"), KeyColumn);
 }

@@ -61,7 +61,7 @@ void CatDialog::accept()
             ui->name->text().trimmed(), model, row,
             tr("The new category name you have entered already exists!")))
         return;
-    submitRecord(model, row, isNewCategory, QStringLiteral("GEN_CATEGORIES_ID"));
+    submitRecord(model, row, QStringLiteral("GEN_CATEGORIES_ID"));
 }
 
 bool CatDialog::typeMayChange()

@@ -27,7 +27,6 @@ AgreementsDialog::AgreementsDialog(XDataSource *dataSource, int row, bool isNew,
     : RecordDialogBase(dataSource, parent)
     , ui(new Ui::AgreementsDialog)
     , m_row(row)
-    , m_isNew(isNew)
 {
     ui->setupUi(this);
     setWindowTitle(tr("Rental Agreement Form"));
@@ -140,5 +139,5 @@ void AgreementsDialog::accept()
         XDataSource::setCellValue(model, dateColumns[i], m_row,
                                   dates.at(i).isValid() ? QVariant(dates.at(i)) : QVariant(QVariant::Date));
 
-    submitRecord(model, m_row, m_isNew, QStringLiteral("GEN_AGREEMENTS_ID"), KeyColumn, &m_agreementId);
+    submitRecord(model, m_row, QStringLiteral("GEN_AGREEMENTS_ID"), KeyColumn, &m_agreementId);
 }

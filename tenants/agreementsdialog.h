@@ -33,7 +33,6 @@ private:
 
     Ui::AgreementsDialog *ui;
     int m_row;
-    bool m_isNew;
     int m_agreementId = -1;
 };
 

@@ -24,7 +24,6 @@ FreqDialog::FreqDialog(XDataSource *dataSource, int row, QWidget *parent)
     map->setCurrentIndex(row);
 
     ui->days->setValidator(daysValidator);
-    isNewFrequency = model->data(model->index(row, 0), Qt::EditRole).isNull();
     loadedName = ui->name->text();
     ui->name->setFocus();
 }
@@ -54,5 +53,5 @@ void FreqDialog::accept()
         && !requireUniqueToRow(QStringLiteral("select name from frequency where name=? and freqid is distinct from ?"),
                                name, model, row, tr("The new name you have entered already exists!")))
         return;
-    submitRecord(model, row, isNewFrequency, QStringLiteral("GEN_FREQUENCY_ID"));
+    submitRecord(model, row, QStringLiteral("GEN_FREQUENCY_ID"));
 }

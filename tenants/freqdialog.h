@@ -25,7 +25,6 @@ private:
     Ui::FreqDialog *ui;
     int row;
     QIntValidator *daysValidator;
-    bool isNewFrequency = false;
     QString loadedName;
 };
 
