@@ -82,9 +82,7 @@ QImage drawn(Target target, RptTextLayouts *layouts, const QString &text, int fl
         QPainter painter(device);
         painter.setFont(font);
         for (const QRectF &where : {box, lower}) {
-            if (layouts)
-                layouts->draw(&painter, where, flags, text);
-            else
+            if (!layouts || !layouts->draw(&painter, layouts->boundFont(&painter, font), where, flags, text))
                 painter.drawText(where, flags, text);
         }
     };

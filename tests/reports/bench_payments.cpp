@@ -30,6 +30,8 @@
 #include <QPainter>
 #include <QPicture>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QStyleOptionGraphicsItem>
 #include <QProcess>
 #include <QTimer>
@@ -125,7 +127,7 @@ int measureStatement(const MenuReport &report)
 
 // What the preview keeps of its pages: each page item of the preview painted into a picture (its page
 // played again into it, with the item's paper and shadow), the bytes by kind of painter command.
-void recordPages(QPrintPreviewDialog *preview)
+void recordPages(QWidget *preview, const char *what)
 {
     const char *names[256] = {};
     names[4] = "line"; names[5] = "rect"; names[13] = "polygon"; names[21] = "text item"; names[25] = "path";
@@ -162,7 +164,7 @@ void recordPages(QPrintPreviewDialog *preview)
             kinds[command].second += 2 + length + (shortLength == 255 ? 4 : 0);
         }
     }
-    std::printf("%d pages, %.1f KB a page\n", pages, total / 1024.0 / qMax(1, pages));
+    std::printf("%s: %d pages, %.1f KB a page\n", what, pages, total / 1024.0 / qMax(1, pages));
     for (auto it = kinds.cbegin(); it != kinds.cend(); ++it)
         std::printf("  %-18s %8.1f a page %8.0f bytes a page\n", names[it.key()] ? names[it.key()] : qPrintable(QString::number(it.key())),
                     double(it.value().first) / pages, double(it.value().second) / pages);
@@ -185,8 +187,18 @@ int measurePreview(const MenuReport &report)
             return;
         shownNs = timer.nsecsElapsed();
         rows = model.rowCount();
-        if (qEnvironmentVariableIsSet("BENCH_RECORD"))
-            recordPages(preview);
+        if (qEnvironmentVariableIsSet("BENCH_RECORD")) {
+            recordPages(preview, report.name);
+            // What the preview's own page item adds to a page that holds nothing.
+            QPrinter printer(QPrinter::HighResolution);
+            QPrintPreviewWidget blank(&printer);
+            QObject::connect(&blank, &QPrintPreviewWidget::paintRequested, [](QPrinter *p) {
+                QPainter painter(p);
+                p->newPage();
+            });
+            blank.updatePreview();
+            recordPages(&blank, "blank pages");
+        }
         preview->reject();
     });
     model.setQuery(report.statement);
