@@ -42,8 +42,7 @@ bool RptTextLayouts::draw(QPainter *painter, const QFont &font, const QRectF &re
     if (text.isEmpty())
         return true;
     if ((flags & ~HandledFlags) || !(flags & Qt::TextDontClip) || painter->pen().style() == Qt::NoPen
-        || painter->layoutDirection() == Qt::RightToLeft || font.underline() || font.strikeOut()
-        || font.overline())
+        || painter->layoutDirection() == Qt::RightToLeft)
         return false;
     const bool wrap = flags & Qt::TextWordWrap;
     const Key key{text, font, flags, painter->layoutDirection(), wrap ? qMax<qreal>(0, rect.width()) : 0};
@@ -56,6 +55,10 @@ bool RptTextLayouts::draw(QPainter *painter, const QFont &font, const QRectF &re
         found = m_layouts.emplace(key, layOut(key)).first;
     }
     const Laid &laid = *found->second;
+    // Lines and their underlines come as QPainter::drawText draws them only for one line: it draws the
+    // underlines of all the lines after all of them.
+    if (laid.layout.lineCount() > 1 && (font.underline() || font.strikeOut() || font.overline()))
+        return false;
 
     qreal yOffset = 0;
     if (flags & Qt::AlignBottom)

@@ -18,7 +18,7 @@ class QRectF;
 // row was most of the time spent drawing text. A text is drawn from here exactly as
 // QPainter::drawText(rect, flags, text) would draw it: the same glyphs at the same places. What this
 // class does not lay out itself (clipping, tabs, line breaks in the text, mnemonics, right-to-left
-// text, underlined or struck-out fonts) goes to QPainter::drawText as before.
+// text, underlined or struck-out text of more than one line) goes to QPainter::drawText as before.
 class RptTextLayouts
 {
 public:
