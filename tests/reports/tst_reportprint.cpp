@@ -44,11 +44,12 @@ private slots:
     void listReport_data();
     void listReport();
     void tenantDetailsPrintsOneTenant();
+    // Before the long tenants report adds its tenants.
+    void everyReportPrintsItsText_data();
+    void everyReportPrintsItsText();
     void longTenantsReportPrintsEveryRow();
     void textLayerHoldsEachValueOnce_data();
     void textLayerHoldsEachValueOnce();
-    void everyReportPrintsItsText_data();
-    void everyReportPrintsItsText();
 
 private:
     QString print(Report report, const QString &sql, const QStringList &headings);
