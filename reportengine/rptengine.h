@@ -315,7 +315,12 @@ private:
     void drawLines(RptFieldObject *field, int top);
     QPen getPen(RptFieldObject *field);
     static Qt::PenStyle getPenStyle(const QString &style);
+    // The label's font is what the painter would hold; it is set on the painter only where something
+    // draws or measures in the painter's font (applyLabelFont), as the plain labels draw in their own.
     void setFont(RptFieldObject *field);
+    void applyLabelFont();
+    // The pen a label's text is drawn with, set only where the painter's does not draw it alike.
+    void setTextPen(const QColor &color, const QFont &font);
     static QSet<int> getDrawingFields();
     QImage sectionValueImage(QString value);
     void drawFieldText(QPainter *painter, QString text, QFont font, QColor fontColor, QRectF rect,
@@ -331,6 +336,10 @@ private:
     QPainter *m_painter = nullptr;
     // The plain texts of the run being drawn, each laid out once.
     RptTextLayouts m_textLayouts;
+    QFont m_labelFont;
+    // The font last set on the painter, while nothing (a restore) may have taken it back.
+    QFont m_painterFont;
+    bool m_painterFontKnown = false;
     int m_recNo = 0;
     int m_lineNo = 0;
     int m_currentReportPage = 0;

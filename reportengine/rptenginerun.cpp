@@ -138,6 +138,9 @@ void RptEngine::printPreview(QPrinter *printer)
         m_painter = new QPainter();
     if (!m_painter->isActive())
         m_painter->begin(printer);
+    m_labelFont = m_painter->font();
+    m_painterFont = m_labelFont;
+    m_painterFontKnown = true;
     m_fromPage = printer->fromPage();
     m_toPage = printer->toPage();
 
@@ -304,6 +307,7 @@ void RptEngine::processReport(QPrinter *printer, bool draw, int &pageReport, boo
         processRSummary(printer, y, draw, pageReport);
     if (active && m_painter->isActive())
         m_painter->restore();
+    m_painterFontKnown = false;
 }
 
 void RptEngine::setPageSettings(QPrinter *printer, int pageReport)

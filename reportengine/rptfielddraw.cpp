@@ -9,6 +9,7 @@
 #include "rptscriptengine.h"
 
 #include <QBuffer>
+#include <QFontMetricsF>
 #include <QCoreApplication>
 #include <QGraphicsScene>
 #include <QPainter>
@@ -304,8 +305,10 @@ void RptEngine::drawFields(RptFieldObject *field, int top, bool draw)
         if (!draw)
             return;
         QTextDocument doc;
-        if (active)
+        if (active) {
+            applyLabelFont();
             doc.setDefaultFont(m_painter->font());
+        }
         doc.setHtml(field->value.normalized(QString::NormalizationForm_KC));
         // A value may itself hold a bracket or angle pair; stop as soon as a replacement no
         // longer changes the document, and never go round more often than the text is long.
@@ -337,13 +340,12 @@ void RptEngine::drawFields(RptFieldObject *field, int top, bool draw)
         if (!draw && !(field->autoHeight && band && active))
             return;
         setFont(field);
-        if (active)
-            m_painter->setPen(QPen(Qt::black));
         QString text = sectionField(band, field->value, false, false, field->format);
         int flags = int(field->alignment) | Qt::TextDontClip;
         if (field->textWrap)
             flags |= Qt::TextWordWrap;
         if (!draw) {
+            applyLabelFont();
             const QRect needed = m_painter->boundingRect(QRect(x + 10, y, w - 15, fh), flags, text);
             if (fh < needed.height())
                 band->realHeight = qRound(needed.height() / v);
@@ -356,21 +358,20 @@ void RptEngine::drawFields(RptFieldObject *field, int top, bool draw)
                 text = result.toString();
         }
         const bool seen = textCanBeSeen(field, drawingFields);
+        // The text's pen is left on the painter after it: the next label of the same colour need not
+        // set it again, and whatever draws lines or shapes sets its own pen first. Each pen set is
+        // written into the preview's recording of the page.
+        if (active && seen)
+            setTextPen(field->fontColor, field->font);
         if (active && seen && field->rotate == 0 && field->renderingMode != 1) {
             // Plain text laid straight is placed by its box alone. Without a saved state and a moved
             // origin for it the PDF need not restate its whole graphics state around every label.
-            const QPen kept = m_painter->pen();
-            QPen textPen = kept;
-            textPen.setColor(field->fontColor);
-            m_painter->setPen(textPen);
             drawFieldText(m_painter, text, field->font, field->fontColor, QRectF(x, y, w, fh), flags,
                           field->renderingMode, field->rotate);
-            m_painter->setPen(kept);
         } else if (active && seen) {
+            // The font a fallback sets in there goes with the restore.
+            const bool fontKnown = m_painterFontKnown;
             m_painter->save();
-            QPen textPen = m_painter->pen();
-            textPen.setColor(field->fontColor);
-            m_painter->setPen(textPen);
             switch (field->rotate) {
             case 1:
                 m_painter->translate(x + w, y);
@@ -392,6 +393,7 @@ void RptEngine::drawFields(RptFieldObject *field, int top, bool draw)
             drawFieldText(m_painter, text, field->font, field->fontColor, QRectF(0, 0, w, fh), flags,
                           field->renderingMode, field->rotate);
             m_painter->restore();
+            m_painterFontKnown = fontKnown;
         }
         if (printMode == 2 && seen) {
             // The file opens in a browser: a rich label keeps only its formatting tags, as on paper.
@@ -517,6 +519,9 @@ void RptEngine::drawLines(RptFieldObject *field, int top)
 QPen RptEngine::getPen(RptFieldObject *field)
 {
     QPen pen = m_painter && m_painter->isActive() ? m_painter->pen() : QPen();
+    // An underlined label leaves its underline's flat ends on the painter's pen; lines and frames keep
+    // the ends a pen has by default.
+    pen.setCapStyle(Qt::SquareCap);
     pen.setWidth(field->borderWidth * (m_resolution == QPrinter::ScreenResolution ? 1 : 5));
     pen.setStyle(getPenStyle(field->borderStyle));
     return pen;
@@ -537,8 +542,32 @@ Qt::PenStyle RptEngine::getPenStyle(const QString &style)
 
 void RptEngine::setFont(RptFieldObject *field)
 {
-    if (m_painter && m_painter->isActive())
-        m_painter->setFont(field->font);
+    m_labelFont = field->font;
+}
+
+void RptEngine::applyLabelFont()
+{
+    if (!m_painter || !m_painter->isActive() || (m_painterFontKnown && m_painterFont == m_labelFont))
+        return;
+    m_painter->setFont(m_labelFont);
+    m_painterFont = m_labelFont;
+    m_painterFontKnown = true;
+}
+
+void RptEngine::setTextPen(const QColor &color, const QFont &font)
+{
+    // The pen's width and ends make no difference to text; a pen of the text's colour already on the
+    // painter stays. An underlined text gets the pen its underline is drawn with, which QPainter would
+    // otherwise set for the line and take back after it.
+    const QPen current = m_painter->pen();
+    if (!font.underline() && current.color() == color && current.style() == Qt::SolidLine)
+        return;
+    QPen pen(color);
+    if (font.underline()) {
+        pen.setWidthF(QFontMetricsF(m_textLayouts.boundFont(m_painter, font)).lineWidth());
+        pen.setCapStyle(Qt::FlatCap);
+    }
+    m_painter->setPen(pen);
 }
 
 QSet<int> RptEngine::getDrawingFields()
@@ -562,14 +591,18 @@ void RptEngine::drawFieldText(QPainter *painter, QString text, QFont font, QColo
         return;
     const bool quarterTurn = rotate == 1 || rotate == 3;
     if (renderingMode != 1) {
-        if (rotate == 0)
-            m_textLayouts.draw(painter, rect, flags, text);
-        else if (quarterTurn)
-            m_textLayouts.draw(painter, QRect(0, 0, int(rect.height()), int(rect.width())), flags, text);
-        else
-            m_textLayouts.draw(painter, QRect(0, 0, int(rect.width()), int(rect.height())), flags, text);
+        QRectF box = rect;
+        if (quarterTurn)
+            box = QRect(0, 0, int(rect.height()), int(rect.width()));
+        else if (rotate != 0)
+            box = QRect(0, 0, int(rect.width()), int(rect.height()));
+        if (!m_textLayouts.draw(painter, m_textLayouts.boundFont(painter, font), box, flags, text)) {
+            applyLabelFont();
+            painter->drawText(box, flags, text);
+        }
         return;
     }
+    applyLabelFont();
     QTextDocument doc;
     doc.setDefaultFont(painter->font());
     doc.setHtml(buildFieldHtml(text, rect, flags, font, fontColor, rotate));

@@ -35,32 +35,30 @@ size_t RptTextLayouts::KeyHash::operator()(const Key &key) const
     return qHash(key.wrapWidth, seed);
 }
 
-void RptTextLayouts::draw(QPainter *painter, const QRectF &rect, int flags, const QString &text)
+bool RptTextLayouts::draw(QPainter *painter, const QFont &font, const QRectF &rect, int flags, const QString &text)
 {
     // An empty text draws nothing, as in QPainter::drawText. Without TextDontClip that draws clipped
     // to the box, and underlines and strike-outs it draws after all the lines.
     if (text.isEmpty())
-        return;
-    const QFont &font = painter->font();
+        return true;
     if ((flags & ~HandledFlags) || !(flags & Qt::TextDontClip) || painter->pen().style() == Qt::NoPen
-        || painter->layoutDirection() == Qt::RightToLeft || font.underline() || font.strikeOut()
-        || font.overline()) {
-        painter->drawText(rect, flags, text);
-        return;
-    }
+        || painter->layoutDirection() == Qt::RightToLeft)
+        return false;
     const bool wrap = flags & Qt::TextWordWrap;
     const Key key{text, font, flags, painter->layoutDirection(), wrap ? qMax<qreal>(0, rect.width()) : 0};
     auto found = m_layouts.find(key);
     if (found == m_layouts.end()) {
-        if (!plainText(text)) {
-            painter->drawText(rect, flags, text);
-            return;
-        }
+        if (!plainText(text))
+            return false;
         if (int(m_layouts.size()) >= MaxTexts)
             m_layouts.clear();
         found = m_layouts.emplace(key, layOut(key)).first;
     }
     const Laid &laid = *found->second;
+    // Lines and their underlines come as QPainter::drawText draws them only for one line: it draws the
+    // underlines of all the lines after all of them.
+    if (laid.layout.lineCount() > 1 && (font.underline() || font.strikeOut() || font.overline()))
+        return false;
 
     qreal yOffset = 0;
     if (flags & Qt::AlignBottom)
@@ -76,11 +74,30 @@ void RptTextLayouts::draw(QPainter *painter, const QRectF &rect, int flags, cons
             xOffset = (rect.width() - line.horizontalAdvance()) / 2;
         line.draw(painter, QPointF(rect.x() + xOffset, rect.y() + yOffset));
     }
+    return true;
+}
+
+const QFont &RptTextLayouts::boundFont(QPainter *painter, const QFont &font)
+{
+    for (const auto &known : m_boundFonts) {
+        if (known.first == font)
+            return known.second;
+    }
+    // A report has a handful of fonts; a script or highlighting that made a new one for every row
+    // would otherwise grow this without end.
+    if (m_boundFonts.size() >= 64)
+        m_boundFonts.clear();
+    const QFont kept = painter->font();
+    painter->setFont(font);
+    m_boundFonts.emplace_back(font, painter->font());
+    painter->setFont(kept);
+    return m_boundFonts.back().second;
 }
 
 void RptTextLayouts::clear()
 {
     m_layouts.clear();
+    m_boundFonts.clear();
 }
 
 std::unique_ptr<RptTextLayouts::Laid> RptTextLayouts::layOut(const Key &key)

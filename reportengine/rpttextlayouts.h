@@ -7,6 +7,8 @@
 
 #include <memory>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 class QPainter;
 class QRectF;
@@ -16,11 +18,17 @@ class QRectF;
 // row was most of the time spent drawing text. A text is drawn from here exactly as
 // QPainter::drawText(rect, flags, text) would draw it: the same glyphs at the same places. What this
 // class does not lay out itself (clipping, tabs, line breaks in the text, mnemonics, right-to-left
-// text, underlined or struck-out fonts) goes to QPainter::drawText as before.
+// text, underlined or struck-out text of more than one line) goes to QPainter::drawText as before.
 class RptTextLayouts
 {
 public:
-    void draw(QPainter *painter, const QRectF &rect, int flags, const QString &text);
+    // Draws `text` in `font`, a font bound to the painter's device (boundFont()); false, drawing
+    // nothing, for a text QPainter::drawText must draw itself in that font.
+    bool draw(QPainter *painter, const QFont &font, const QRectF &rect, int flags, const QString &text);
+    // The font the painter takes when `font` is set on it (QPainter::setFont binds it to the device),
+    // found once a run for each font. The labels draw in it without setting it on the painter: every
+    // font set is written into the preview's recording of the page, for each label of each row.
+    const QFont &boundFont(QPainter *painter, const QFont &font);
     // Lets every layout go: at the start and the end of a run, so that no report keeps another's.
     void clear();
     int size() const { return int(m_layouts.size()); }
@@ -63,6 +71,8 @@ private:
     static std::unique_ptr<Laid> layOut(const Key &key);
 
     std::unordered_map<Key, std::unique_ptr<Laid>, KeyHash> m_layouts;
+    // Each font as a field has it, and as the painter's device has it.
+    std::vector<std::pair<QFont, QFont>> m_boundFonts;
 };
 
 #endif // RPTTEXTLAYOUTS_H

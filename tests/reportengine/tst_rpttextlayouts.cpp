@@ -57,11 +57,13 @@ void TestRptTextLayouts::drawsAsThePainterDoes_data()
                                            << QRectF(20, 4, 80, 70) << bold;
     QTest::newRow("letters beyond ASCII") << "Müller, Ærøskøbing — 5 €" << (dontClip | Qt::AlignLeft | Qt::AlignTop)
                                           << cell << plain;
-    // Drawn by the painter itself: a line break, a clipped box, an underline, blanks alone.
+    QTest::newRow("underlined") << "Invoice #:" << (dontClip | Qt::AlignLeft | Qt::AlignTop) << cell << underlined;
+    // Drawn by the painter itself: a line break, a clipped box, underlined lines, blanks alone.
+    QTest::newRow("underlined lines") << "Payment Collected by cheque" << (dontClip | Qt::TextWordWrap) << QRectF(20, 4, 80, 70)
+                                      << underlined;
     QTest::newRow("line break") << "Tenant:\nAddress:" << (dontClip | Qt::AlignLeft | Qt::AlignTop) << cell << plain;
     QTest::newRow("clipped") << "An address far longer than the column it is printed in"
                              << int(Qt::AlignLeft | Qt::AlignVCenter) << QRectF(5, 5, 60, 20) << plain;
-    QTest::newRow("underlined") << "Invoice #:" << (dontClip | Qt::AlignLeft | Qt::AlignTop) << cell << underlined;
     QTest::newRow("blanks alone") << "   " << (dontClip | Qt::AlignLeft | Qt::AlignTop) << cell << plain;
 }
 
@@ -82,9 +84,7 @@ QImage drawn(Target target, RptTextLayouts *layouts, const QString &text, int fl
         QPainter painter(device);
         painter.setFont(font);
         for (const QRectF &where : {box, lower}) {
-            if (layouts)
-                layouts->draw(&painter, where, flags, text);
-            else
+            if (!layouts || !layouts->draw(&painter, layouts->boundFont(&painter, font), where, flags, text))
                 painter.drawText(where, flags, text);
         }
     };

@@ -2,13 +2,17 @@
 // the windows and report commands use, read back as text: title, captions, first and last rows, page numbers
 // and totals, and every row of a report far longer than one batch of a query model.
 #include "datahub/qsqldoublequerymodel.h"
+#include "datahub/today.h"
 #include "reports/tibernereport.h"
 
+#include "tests/reports/everyreport.h"
 #include "tests/reports/pdftext.h"
 #include "tests/reports/previewdriver.h"
 
 #include <testdatabase.h>
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -40,6 +44,9 @@ private slots:
     void listReport_data();
     void listReport();
     void tenantDetailsPrintsOneTenant();
+    // Before the long tenants report adds its tenants.
+    void everyReportPrintsItsText_data();
+    void everyReportPrintsItsText();
     void longTenantsReportPrintsEveryRow();
     void textLayerHoldsEachValueOnce_data();
     void textLayerHoldsEachValueOnce();
@@ -291,6 +298,51 @@ void TestReportPrint::textLayerHoldsEachValueOnce()
     }
     // Captions too: the owners' "List of Properties" heads each owner's block once.
     QCOMPARE(text.count(caption), report == Owners ? groups.size() : 1);
+}
+
+// Every report of the Reports menu over the demonstration office, its text as printed before the
+// pages were made to record less. The office's dates follow the day it was made, and so does the
+// width of the columns they fill: the reference holds each line's words with every date written {date}.
+void TestReportPrint::everyReportPrintsItsText_data()
+{
+    QTest::addColumn<int>("index");
+    ReportChoice choice{database->madeOn().addYears(-1), database->madeOn(), database->madeOn(), 1, 4, 1};
+    const QVector<MenuReport> reports = everyReport(choice);
+    for (int i = 0; i < reports.size(); ++i)
+        QTest::newRow(reports.at(i).name) << i;
+}
+
+void TestReportPrint::everyReportPrintsItsText()
+{
+    QFETCH(int, index);
+    Today::set(database->madeOn());
+    const MenuReport report = everyReport({database->madeOn().addYears(-1), database->madeOn(), database->madeOn(), 1, 4, 1})
+                                  .at(index);
+    QFile::remove(pdf);
+    model->clear();
+    model->setQuery(report.statement, QSqlDatabase::database());
+    ModalDriver preview;
+    saveAsPdfFromPreview(preview, pdf);
+    report.print(*builder, model);
+    QStringList lines;
+    const QRegularExpression date(QStringLiteral("\\b\\d{1,2}/\\d{1,2}/\\d{2}(\\d{2})?\\b"));
+    for (const QString &line : pdfText(pdf).split(QLatin1Char('\n'))) {
+        if (!line.simplified().isEmpty())
+            lines << line.simplified().replace(date, QStringLiteral("{date}"));
+    }
+    const QString text = lines.join(QLatin1Char('\n'));
+    QFile file(QStringLiteral(REPORTS_TEST_DIR "/reporttexts.json"));
+    if (qEnvironmentVariableIsSet("VELLORAN_WRITE_REPORT_TEXTS")) {
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QJsonObject texts = QJsonDocument::fromJson(file.readAll()).object();
+        texts.insert(QLatin1String(report.name), text);
+        file.resize(0);
+        file.write(QJsonDocument(texts).toJson());
+        QFile::copy(pdf, qEnvironmentVariable("VELLORAN_WRITE_REPORT_TEXTS") + QLatin1Char('/') + report.name + ".pdf");
+        return;
+    }
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(text, QJsonDocument::fromJson(file.readAll()).object().value(QLatin1String(report.name)).toString());
 }
 
 VELLORAN_TEST_MAIN(TestReportPrint)

@@ -1,0 +1,357 @@
+// Benchmark of the long reports on a large office (built with the tests, not run by ctest): the
+// Payments Report over a month, half a year, a year and the whole history, the year's Cashbook Report
+// and the list reports, each run into its preview as the Reports menu runs it and closed once it stands
+// drawn, beside its statement run in the same round (forward only, every value of every row read once).
+// Every measurement is a process of its own; the figures are medians of the rounds.
+//
+//   scripts/largeoffice.sh /tmp/LARGE.FDB
+//   QT_QPA_PLATFORM=offscreen build/tests/bench_payments /tmp/LARGE.FDB [ROUNDS]
+//   QT_QPA_PLATFORM=offscreen build/tests/bench_payments /tmp/LARGE.FDB --pdfs DIR   (every report to DIR)
+//
+// Targets: the Payments Report of a year within 8x its statement and at most 1.1 GB at its peak with
+// the preview open, its whole history at most 1.4 GB; the Cashbook Report of a year within 4x; the list
+// reports no slower than BEFORE (their times before the pages recorded less); a year's payments, twice the
+// half year's rows, at most 2.1x the half year's time and memory above the idle process.
+#include "datahub/reportquerymodel.h"
+#include "platform/datafolder.h"
+#include "reportengine/rptengine.h"
+#include "tests/reports/everyreport.h"
+#include "tests/support/benchprocess.h"
+
+#include <QApplication>
+#include <QDataStream>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QGraphicsItem>
+#include <QGraphicsView>
+#include <QMap>
+#include <QPainter>
+#include <QPicture>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QStyleOptionGraphicsItem>
+#include <QProcess>
+#include <QTimer>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+const int DefaultRounds = 3;
+
+// The office's payments run over fifteen months from the month of its first; a year is the twelve after
+// that month, which every apartment pays in.
+ReportChoice officeYear()
+{
+    QSqlQuery query;
+    query.exec(QStringLiteral("select min(datepaid) from payments where payid <= 150000"));
+    const QDate first = query.next() ? query.value(0).toDate() : QDate(2022, 10, 3);
+    ReportChoice choice;
+    choice.from = QDate(first.year(), first.month(), 1).addMonths(1);
+    choice.to = choice.from.addYears(1).addDays(-1);
+    choice.today = QDate(2027, 1, 1);
+    return choice;
+}
+
+struct Case
+{
+    const char *name;
+    const char *report;
+    // Months of the year's window, from its start; 0 for the whole history.
+    int months;
+    double timeTarget;
+    double mbTarget;
+    // Seconds before the pages recorded less (medians on the machine the targets were set on); 0 for none.
+    double before;
+};
+
+const Case Cases[] = {
+    {"Payments, one month", "Payments", 1, 0, 0, 0},
+    {"Payments, half a year", "Payments", 6, 0, 0, 0},
+    {"Payments, one year", "Payments", 12, 8, 1100, 0},
+    {"Payments, whole history", "Payments", 0, 0, 1400, 0},
+    {"Cashbook, one year", "Cashbook", 12, 4, 0, 0},
+    {"Apartments List", "Apartments List", 12, 0, 0, 0},
+    {"Occupied Apartments", "Occupied Apartments", 12, 0, 0, 0},
+    {"Tenant List", "Tenant List", 12, 0, 0, 0},
+};
+
+MenuReport reportOf(const Case &c)
+{
+    ReportChoice choice = officeYear();
+    if (c.months > 0) {
+        choice.to = choice.from.addMonths(c.months).addDays(-1);
+    } else {
+        choice.from = QDate(2000, 1, 1);
+        choice.to = QDate(2100, 1, 1);
+    }
+    for (const MenuReport &report : everyReport(choice)) {
+        if (QLatin1String(report.name) == QLatin1String(c.report))
+            return report;
+    }
+    return {c.report, QString(), nullptr};
+}
+
+double residentMb()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields.at(1).toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
+}
+
+// ---- the measuring processes: each prints "rows ms peak-MB idle-MB".
+
+int measureStatement(const MenuReport &report)
+{
+    const double idle = residentMb();
+    QElapsedTimer timer;
+    timer.start();
+    QSqlQuery query;
+    query.setForwardOnly(true);
+    if (!query.exec(report.statement)) {
+        std::fprintf(stderr, "%s\n", qPrintable(query.lastError().text()));
+        return 2;
+    }
+    const int rows = readEveryValue(query);
+    std::printf("%d %.1f %.1f %.1f\n", rows, timer.nsecsElapsed() / 1e6, usage().ru_maxrss / 1024.0, idle);
+    return 0;
+}
+
+// What the preview keeps of its pages: each page item of the preview painted into a picture (its page
+// played again into it, with the item's paper and shadow), the bytes by kind of painter command.
+void recordPages(QWidget *preview, const char *what)
+{
+    const char *names[256] = {};
+    names[4] = "line"; names[5] = "rect"; names[13] = "polygon"; names[21] = "text item"; names[25] = "path";
+    names[32] = "save"; names[33] = "restore"; names[40] = "background colour"; names[41] = "background mode";
+    names[43] = "brush origin"; names[45] = "font"; names[46] = "pen"; names[47] = "brush"; names[54] = "transform";
+    names[55] = "matrix"; names[60] = "clip rect"; names[61] = "clip region"; names[62] = "clip path";
+    names[63] = "render hints"; names[64] = "composition"; names[65] = "clip on"; names[66] = "opacity";
+    QMap<int, QPair<qint64, qint64>> kinds;
+    qint64 total = 0;
+    int pages = 0;
+    QGraphicsView *view = preview->findChild<QGraphicsView *>();
+    for (QGraphicsItem *item : view->scene()->items()) {
+        if (item->boundingRect().width() < 100)
+            continue;
+        QPicture picture;
+        QPainter painter(&picture);
+        QStyleOptionGraphicsItem option;
+        option.exposedRect = item->boundingRect();
+        item->paint(&painter, &option, nullptr);
+        painter.end();
+        ++pages;
+        total += picture.size();
+        QDataStream in(QByteArray(picture.data(), int(picture.size())));
+        in.skipRawData(32);
+        while (!in.atEnd()) {
+            quint8 command = 0;
+            quint8 shortLength = 0;
+            in >> command >> shortLength;
+            quint32 length = shortLength;
+            if (shortLength == 255)
+                in >> length;
+            in.skipRawData(int(length));
+            kinds[command].first += 1;
+            kinds[command].second += 2 + length + (shortLength == 255 ? 4 : 0);
+        }
+    }
+    std::printf("%s: %d pages, %.1f KB a page\n", what, pages, total / 1024.0 / qMax(1, pages));
+    for (auto it = kinds.cbegin(); it != kinds.cend(); ++it)
+        std::printf("  %-18s %8.1f a page %8.0f bytes a page\n", names[it.key()] ? names[it.key()] : qPrintable(QString::number(it.key())),
+                    double(it.value().first) / pages, double(it.value().second) / pages);
+}
+
+int measurePreview(const MenuReport &report)
+{
+    const double idle = residentMb();
+    QElapsedTimer timer;
+    timer.start();
+    qint64 shownNs = -1;
+    int rows = 0;
+    ReportQueryModel model;
+    TiberneReport builder;
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        auto *preview = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
+        if (!preview || RptEngine::runInProgress())
+            return;
+        shownNs = timer.nsecsElapsed();
+        rows = model.rowCount();
+        if (qEnvironmentVariableIsSet("BENCH_RECORD")) {
+            recordPages(preview, report.name);
+            // What the preview's own page item adds to a page that holds nothing.
+            QPrinter printer(QPrinter::HighResolution);
+            QPrintPreviewWidget blank(&printer);
+            QObject::connect(&blank, &QPrintPreviewWidget::paintRequested, [](QPrinter *p) {
+                QPainter painter(p);
+                p->newPage();
+            });
+            blank.updatePreview();
+            recordPages(&blank, "blank pages");
+        }
+        preview->reject();
+    });
+    model.setQuery(report.statement);
+    if (model.lastError().isValid()) {
+        std::fprintf(stderr, "%s\n", qPrintable(model.lastError().text()));
+        return 2;
+    }
+    closer.start();
+    builder.releaseRowsAfterOutput(&model);
+    report.print(builder, &model);
+    if (shownNs < 0) {
+        std::fprintf(stderr, "no preview shown\n");
+        return 2;
+    }
+    std::printf("%d %.1f %.1f %.1f\n", rows, shownNs / 1e6, usage().ru_maxrss / 1024.0, idle);
+    return 0;
+}
+
+// Every report of the Reports menu over the office's year, each to DIR/NAME.pdf.
+int writeEveryReport(const QString &dir)
+{
+    TiberneReport builder;
+    for (const MenuReport &report : everyReport(officeYear())) {
+        ReportQueryModel model;
+        model.setQuery(report.statement);
+        const QString pdf = QDir(dir).filePath(QString::fromLatin1(report.name) + QStringLiteral(".pdf"));
+        TiberneReport::setPdfOutputForTests(pdf);
+        QElapsedTimer timer;
+        timer.start();
+        report.print(builder, &model);
+        std::printf("%-26s %8d rows %8.1f s\n", report.name, model.rowCount(), timer.elapsed() / 1e3);
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
+// ---- the driving process
+
+struct Figures
+{
+    double rows = 0;
+    double ms = 0;
+    double mb = 0;
+    double idle = 0;
+};
+
+bool measure(const QStringList &arguments, Figures &figures)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(QCoreApplication::applicationFilePath(), arguments);
+    if (!process.waitForFinished(-1) || process.exitCode() != 0) {
+        std::printf("%s failed\n", qPrintable(arguments.join(QLatin1Char(' '))));
+        return false;
+    }
+    const QStringList parts = QString::fromLatin1(process.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
+    if (parts.size() != 4)
+        return false;
+    figures = {parts.at(0).toDouble(), parts.at(1).toDouble(), parts.at(2).toDouble(), parts.at(3).toDouble()};
+    return true;
+}
+
+double median(QVector<Figures> runs, double Figures::*figure)
+{
+    std::sort(runs.begin(), runs.end(), [figure](const Figures &a, const Figures &b) { return a.*figure < b.*figure; });
+    return runs.at(runs.size() / 2).*figure;
+}
+
+int drive(const QString &file, int rounds)
+{
+    const int count = int(sizeof(Cases) / sizeof(Cases[0]));
+    QVector<Figures> statements[count];
+    QVector<Figures> previews[count];
+    Figures warm;
+    if (!measure({QStringLiteral("--statement"), file, QStringLiteral("0")}, warm))
+        return 2;
+    for (int round = 0; round < rounds; ++round) {
+        for (int i = 0; i < count; ++i) {
+            Figures statement;
+            Figures preview;
+            if (!measure({QStringLiteral("--statement"), file, QString::number(i)}, statement)
+                || !measure({QStringLiteral("--preview"), file, QString::number(i)}, preview))
+                return 2;
+            statements[i].append(statement);
+            previews[i].append(preview);
+        }
+    }
+
+    std::printf("Long reports into their preview, medians of %d rounds\n", rounds);
+    std::printf("%-24s %8s | %11s %11s %6s | %8s %8s  %s\n", "", "rows", "statement s", "preview s", "x", "peak MB",
+                "idle MB", "targets");
+    bool met = true;
+    double seconds[count];
+    double above[count];
+    for (int i = 0; i < count; ++i) {
+        const Case &c = Cases[i];
+        const double statement = median(statements[i], &Figures::ms) / 1e3;
+        seconds[i] = median(previews[i], &Figures::ms) / 1e3;
+        const double mb = median(previews[i], &Figures::mb);
+        const double idle = median(previews[i], &Figures::idle);
+        above[i] = mb - idle;
+        const double ratio = seconds[i] / statement;
+        QString targets;
+        const auto target = [&](bool ok, const QString &text) {
+            targets += text + (ok ? QStringLiteral(" ok  ") : QStringLiteral(" MISSED  "));
+            met = met && ok;
+        };
+        if (c.timeTarget > 0)
+            target(ratio <= c.timeTarget, QStringLiteral("<= %1x").arg(c.timeTarget));
+        if (c.mbTarget > 0)
+            target(mb <= c.mbTarget, QStringLiteral("<= %1 MB").arg(c.mbTarget));
+        if (c.before > 0)
+            target(seconds[i] <= c.before, QStringLiteral("<= %1 s").arg(c.before));
+        std::printf("%-24s %8.0f | %11.2f %11.2f %5.1fx | %8.0f %8.0f  %s\n", c.name, median(previews[i], &Figures::rows),
+                    statement, seconds[i], ratio, mb, idle, qPrintable(targets));
+    }
+    // The year against the half year: rows 1 and 2 of the cases.
+    const double timeGrowth = seconds[2] / seconds[1];
+    const double memoryGrowth = above[2] / above[1];
+    const bool scales = timeGrowth <= 2.1 && memoryGrowth <= 2.1;
+    met = met && scales;
+    std::printf("\ntwice the rows (a year against half a year): time x%.2f, memory above idle x%.2f   <= 2.1x %s\n",
+                timeGrowth, memoryGrowth, scales ? "ok" : "MISSED");
+    std::printf("%s\n", met ? "every target met" : "some targets missed");
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    DataFolder::prepareDatabaseEngine();
+    const QStringList arguments = app.arguments();
+    if (arguments.size() == 4 && arguments.at(1).startsWith(QLatin1String("--"))) {
+        if (!openDatabase(arguments.at(2)))
+            return 2;
+        const int index = arguments.at(3).toInt();
+        if (arguments.at(1) == QLatin1String("--statement"))
+            return measureStatement(reportOf(Cases[index]));
+        if (arguments.at(1) == QLatin1String("--preview"))
+            return measurePreview(reportOf(Cases[index]));
+        return 2;
+    }
+    if (arguments.size() == 4 && arguments.at(2) == QLatin1String("--pdfs")) {
+        if (!openDatabase(arguments.at(1)))
+            return 2;
+        return writeEveryReport(arguments.at(3));
+    }
+    if (arguments.size() < 2 || arguments.size() > 3 || !QFileInfo::exists(arguments.at(1))) {
+        std::printf("usage: bench_payments LARGE.FDB [ROUNDS | --pdfs DIR]   (make it with scripts/largeoffice.sh)\n");
+        return 2;
+    }
+    const int rounds = arguments.size() == 3 ? qMax(1, arguments.at(2).toInt()) : DefaultRounds;
+    return drive(QFileInfo(arguments.at(1)).absoluteFilePath(), rounds);
+}
