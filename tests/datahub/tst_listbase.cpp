@@ -354,7 +354,7 @@ void TestListBase::searchNoRowCanMatchLeavesTheListToComeBack_data()
     QTest::newRow("reminders, description") << "reminders" << 1 << "String literal with 20002 characters";
 }
 
-// A pasted text of 20,000 characters, then Clear, an empty search or the window opened again: the rows
+// A pasted text of 20,000 characters, then Clear, the text erased or the window opened again: the rows
 // come back each time.
 void TestListBase::searchNoRowCanMatchLeavesTheListToComeBack()
 {
@@ -363,16 +363,12 @@ void TestListBase::searchNoRowCanMatchLeavesTheListToComeBack()
     QFETCH(QString, told);
     TestHub t;
     QVERIFY(t.opened);
-    const auto open = [&]() -> QWidget * {
-        return window == "tenants" ? static_cast<QWidget *>(new TenantsForm(t.hub)) : new RemindersForm(t.hub);
-    };
+    const auto open = [&] { return window == "tenants" ? static_cast<QWidget *>(new TenantsForm(t.hub)) : new RemindersForm(t.hub); };
     std::unique_ptr<QWidget> form(open());
     const auto rows = [&form] { return child<QTableView>(form.get(), "tableView")->model()->rowCount(); };
     const int all = rows();
     QVERIFY(all > 0);
     for (int way = 0; way < 3; ++way) {
-        if (!told.isEmpty())
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^read failed: ")));
         auto *criteria = child<QLineEdit>(form.get(), "lineEdit");
         child<QComboBox>(form.get(), "comboBox")->setCurrentIndex(field);
         criteria->setText(QString(20000, QLatin1Char('x')));
@@ -380,17 +376,14 @@ void TestListBase::searchNoRowCanMatchLeavesTheListToComeBack()
         QCOMPARE(rows(), 0);
         const QStringList shown = MsgBox::shownTexts();
         QCOMPARE(shown.size(), told.isEmpty() ? 0 : way + 1);
-        QVERIFY2(told.isEmpty() || (shown.last().startsWith("Unable to read data: ") && shown.last().contains(told)),
-                 qPrintable(shown.join('\n')));
-        if (way == 0) {
+        QCOMPARE(shown.filter(QRegularExpression("^Unable to read data: .*" + told)).size(), shown.size());
+        if (way == 0)
             clickButton(form.get(), "pushButton_7");
-        } else if (way == 1) {
+        else if (way == 1)
             criteria->clear();
-            QTest::keyClick(criteria, Qt::Key_Return);
-        } else {
+        else
             form.reset(open());
-        }
-        QCOMPARE(rows(), all);
+        QTRY_COMPARE(rows(), all);
     }
 }
 

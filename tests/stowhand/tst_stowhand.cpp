@@ -801,8 +801,8 @@ private slots:
         QTest::newRow("documents under a file") << "file/documents" << 022 << ENOTDIR;
     }
 
-    // On a new machine the data folder is not there yet: the restore makes it, its own folders with the
-    // office's rights whatever the mask, or says what stopped it.
+    // On a new machine the data folder is not there yet: the restore makes it, with the office's rights
+    // whatever the mask, or says what stopped it.
     void restoreIntoANewDataFolder()
     {
         QFETCH(QString, documents);

@@ -122,7 +122,7 @@ inline void waitForSearch(QObject *window)
         QTRY_VERIFY(!timer->isActive());
 }
 
-// The test function and data row running now. A wait for a dialog belongs to the one that began it.
+// The test function and data row running now.
 inline QByteArray currentTest()
 {
     return QByteArray(QTest::currentTestFunction()) + '/' + QTest::currentDataTag();
@@ -186,10 +186,8 @@ private:
     void poll()
     {
         // A driver that outlived its test answers nothing of the next.
-        if (currentTest() != test) {
-            timer.stop();
-            return;
-        }
+        if (currentTest() != test)
+            return timer.stop();
         auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
         // A progress dialog asks nothing: it tells how long work goes, and closes by itself.
         if (!dialog || seen.contains(dialog) || qobject_cast<QProgressDialog *>(dialog))
