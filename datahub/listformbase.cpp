@@ -19,12 +19,65 @@
 #include <QDebug>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMap>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringListModel>
 #include <QTableView>
 #include <QTimer>
+
+namespace {
+
+// The types of a column as the engine's system tables name them.
+const int CharType = 14;
+const int VarcharType = 37;
+const int BlobType = 261;
+// The engine's text of a number, a day or a flag is never longer than this (a double's
+// "-1.797693134862316e+308" is the longest).
+const int LongestNumberText = 32;
+
+// The most characters the text of `column` can have: the column named so (a table or alias before a dot
+// left out) in the table before the dot, else in `table`, else the widest of that name in any table of
+// the database. -1 where nothing bounds it: a text blob, an expression, no database.
+int longestText(const QString &column, const QString &table)
+{
+    const QSqlDatabase db = QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false);
+    if (!db.isOpen())
+        return -1;
+    const QString name = column.section(QLatin1Char('.'), -1).trimmed().toUpper();
+    const QString owner = (column.contains(QLatin1Char('.')) ? column.section(QLatin1Char('.'), 0, -2) : table).trimmed().toUpper();
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("select trim(r.rdb$relation_name), f.rdb$field_type, f.rdb$character_length "
+                                 "from rdb$relation_fields r join rdb$fields f on f.rdb$field_name = r.rdb$field_source "
+                                 "where r.rdb$field_name = ? and coalesce(r.rdb$system_flag, 0) = 0"));
+    query.addBindValue(name);
+    if (!query.exec())
+        return -1;
+    QMap<QString, int> found;
+    while (query.next()) {
+        const int type = query.value(1).toInt();
+        int longest = LongestNumberText;
+        if (type == BlobType || ((type == CharType || type == VarcharType) && query.value(2).isNull()))
+            longest = -1;
+        else if (type == CharType || type == VarcharType)
+            longest = query.value(2).toInt();
+        found.insert(query.value(0).toString(), longest);
+    }
+    if (found.contains(owner))
+        return found.value(owner);
+    int longest = -1;
+    for (auto it = found.cbegin(); it != found.cend(); ++it) {
+        if (it.value() < 0)
+            return -1;
+        longest = qMax(longest, it.value());
+    }
+    return longest;
+}
+
+} // namespace
 
 QString ListFormBase::quoted(const QString &text)
 {
@@ -32,11 +85,17 @@ QString ListFormBase::quoted(const QString &text)
     return result.replace(QLatin1Char('\''), QLatin1String("''"));
 }
 
-QString ListFormBase::likeFilter(const QString &column, const QString &typed)
+QString ListFormBase::likeFilter(const QString &column, const QString &typed, const QString &table)
 {
     QString text = typed.trimmed();
     if (text.isEmpty())
         return QString();
+    // A row holds the text only where its column can hold as many characters (the engine folds each
+    // letter to one). A longer one, as a paste gone astray, matches nothing; put into the statement it
+    // would only earn the engine's refusal of so long a literal.
+    const int longest = longestText(column, table);
+    if (longest >= 0 && text.toUcs4().size() > longest)
+        return QStringLiteral("1 = 0");
     // A typed "%" or "_" is looked for as itself, not as a wildcard of the pattern.
     text.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
     text.replace(QLatin1Char('%'), QLatin1String("\\%"));
@@ -167,7 +226,7 @@ void ListFormBase::setSearch(QLineEdit *criteria, const std::function<void()> &s
 
 void ListFormBase::applySearch(const QString &column, const QString &typed)
 {
-    const QString filter = likeFilter(column, typed);
+    const QString filter = likeFilter(column, typed, m_model->tableName());
     if (!filter.isEmpty())
         qCDebug(velloranLog) << "query: " << filter;
     m_model->setFilter(filter);

@@ -38,8 +38,10 @@ public:
     static QString quoted(const QString &text);
     // "LOWER(column) like LOWER('%text%') ESCAPE '\'" for the typed text, trimmed, its pattern characters
     // escaped and its quotes doubled, the database folding the case of both sides; empty when nothing
-    // but blanks was typed. Every search of a list, a picker or a list report composes its condition here.
-    static QString likeFilter(const QString &column, const QString &typed);
+    // but blanks was typed; a condition no row meets when the text is longer than the column can hold
+    // (the column looked up in `table` unless the name says its table). Every search of a list, a
+    // picker or a list report composes its condition here.
+    static QString likeFilter(const QString &column, const QString &typed, const QString &table = QString());
     // The condition a list report appends to its statement: " where " and the like filter and " ", or
     // empty when the text is blank or the list itself is not filtered (after Clear the report shows
     // what the list shows).

@@ -56,7 +56,17 @@ bool QSuperSqlRelationalTableModel::select()
     if (m_composing)
         return false;
     const bool selected = QSqlRelationalTableModel::select();
-    return ReadFailure::check(this) && selected;
+    m_readFailed = !ReadFailure::check(this) || !selected;
+    return !m_readFailed;
+}
+
+void QSuperSqlRelationalTableModel::setFilter(const QString &filter)
+{
+    // Over the inactive query of a failed read the base only takes the filter.
+    const bool readFailed = m_readFailed;
+    QSqlRelationalTableModel::setFilter(filter);
+    if (readFailed)
+        select();
 }
 
 void QSuperSqlRelationalTableModel::fetchMore(const QModelIndex &parent)

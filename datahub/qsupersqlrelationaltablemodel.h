@@ -28,6 +28,8 @@ public:
     // A read that fails says so (ReadFailure) instead of leaving an empty list behind.
     bool select() override;
     void fetchMore(const QModelIndex &parent = QModelIndex()) override;
+    // A new filter reads the list again after a failed read too, as in QSuperSqlTableModel.
+    void setFilter(const QString &filter) override;
     void setTable(const QString &tableName) override;
     void setRelation(int column, const QSqlRelation &relation) override;
 
@@ -41,6 +43,7 @@ protected:
 
 private:
     bool m_writing = false;
+    bool m_readFailed = false;
     mutable bool m_composing = false;
     mutable QString m_composedOrder;
     mutable QString m_unfiltered;

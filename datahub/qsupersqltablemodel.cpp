@@ -177,7 +177,17 @@ bool QSuperSqlTableModel::writeRow(int row, bool remove)
 bool QSuperSqlTableModel::select()
 {
     const bool selected = QSqlTableModel::select();
-    return ReadFailure::check(this) && selected;
+    m_readFailed = !ReadFailure::check(this) || !selected;
+    return !m_readFailed;
+}
+
+void QSuperSqlTableModel::setFilter(const QString &filter)
+{
+    // Over the inactive query of a failed read the base only takes the filter.
+    const bool readFailed = m_readFailed;
+    QSqlTableModel::setFilter(filter);
+    if (readFailed)
+        select();
 }
 
 void QSuperSqlTableModel::fetchMore(const QModelIndex &parent)

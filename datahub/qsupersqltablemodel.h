@@ -56,9 +56,14 @@ public:
     // A read that fails says so (ReadFailure) instead of leaving an empty list behind.
     bool select() override;
     void fetchMore(const QModelIndex &parent = QModelIndex()) override;
+    // A new filter reads the list again after a failed read too. Qt reads again only over the query of
+    // a read that went well, and a failed read leaves none: the list would stay empty through every
+    // later search, Clear and reopening of its window.
+    void setFilter(const QString &filter) override;
 
 private:
     bool m_writing = false;
+    bool m_readFailed = false;
 };
 
 #endif // QSUPERSQLTABLEMODEL_H

@@ -136,7 +136,7 @@ QString DataFolder::deliveredFolder()
 QStringList DataFolder::provideDeliveredDatabases(const QString &from)
 {
     QStringList copied;
-    if (from.isEmpty() || !QDir().mkpath(path()))
+    if (from.isEmpty() || !makeFolder(path()).isEmpty())
         return copied;
     for (const QString &name : deliveredDatabases()) {
         const QString target = filePath(name);
@@ -150,6 +150,34 @@ QStringList DataFolder::provideDeliveredDatabases(const QString &from)
         copied << name;
     }
     return copied;
+}
+
+QString DataFolder::makeFolder(const QString &folder)
+{
+    const QString own = QDir::cleanPath(QFileInfo(documentsFolder() + QStringLiteral("/Morvessa")).absoluteFilePath());
+    QStringList missing;
+    for (QFileInfo at(folder); !at.exists() && at.absoluteFilePath() != at.absolutePath(); at = QFileInfo(at.absolutePath()))
+        missing.prepend(QDir::cleanPath(at.absoluteFilePath()));
+    const QFileDevice::Permissions rights = databasePermissions();
+    mode_t ownMode = S_IRWXU;
+    if (rights & QFileDevice::ReadGroup)
+        ownMode |= S_IRGRP | S_IXGRP;
+    if (rights & QFileDevice::WriteGroup)
+        ownMode |= S_IWGRP;
+    if (rights & QFileDevice::ReadOther)
+        ownMode |= S_IROTH | S_IXOTH;
+    if (rights & QFileDevice::WriteOther)
+        ownMode |= S_IWOTH;
+    for (const QString &path : qAsConst(missing)) {
+        const bool ours = path == own || path.startsWith(own + QLatin1Char('/'));
+        const QByteArray name = QFile::encodeName(path);
+        // The mask narrows what mkdir gives; only the program's own folders are set past it.
+        if (::mkdir(name.constData(), ours ? ownMode : mode_t(0777)) == 0
+                ? ours && ::chmod(name.constData(), ownMode) != 0
+                : errno != EEXIST)
+            return path;
+    }
+    return QString();
 }
 
 QFileDevice::Permissions DataFolder::databasePermissions()

@@ -21,8 +21,16 @@ public:
     // them out, else in the build tree's "db" folder. Empty when neither holds them.
     static QString deliveredFolder();
     // Copies each delivered database from `from` into the data folder where the data folder lacks it,
-    // creating the folder. An office's database is never overwritten. Returns the names copied.
+    // making the folder (makeFolder). An office's database is never overwritten. Returns the names copied.
     static QStringList provideDeliveredDatabases(const QString &from);
+
+    // Makes `folder` and whichever folders above it are missing; returns the folder that could not be
+    // made, with errno telling why, or empty when all are there. The program's own folders ("Morvessa"
+    // in the documents folder and those in it) get the rights of an office's database, and the search
+    // right beside each read right, whatever this process's mask: the office's group uses the folder
+    // as it uses the file. The folders above them (the home's ".local" and ".local/share") are every
+    // program's of the user, and are made as his other programs make them, under the mask.
+    static QString makeFolder(const QString &folder);
 
     // The rights of an office's database file, as delivered: read and write for its owner and his
     // group, nothing for anybody else.

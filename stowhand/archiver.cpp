@@ -231,33 +231,6 @@ bool writeFully(int fd, const char *data, qint64 size)
     return true;
 }
 
-// Makes `folder` and whichever folders above it are missing, each with the rights a database restored
-// into it gets (and the search right beside each read right), whatever this process's mask: the
-// office's group uses the folder as it uses the file. Returns the folder that could not be made, with
-// errno telling why; empty when all are there.
-QString makeFolders(const QString &folder)
-{
-    QStringList missing;
-    for (QFileInfo at(folder); !at.exists() && at.absoluteFilePath() != at.absolutePath(); at = QFileInfo(at.absolutePath()))
-        missing.prepend(at.absoluteFilePath());
-    const QFileDevice::Permissions rights = DataFolder::databasePermissions();
-    mode_t mode = S_IRWXU;
-    if (rights & QFileDevice::ReadGroup)
-        mode |= S_IRGRP | S_IXGRP;
-    if (rights & QFileDevice::WriteGroup)
-        mode |= S_IWGRP;
-    if (rights & QFileDevice::ReadOther)
-        mode |= S_IROTH | S_IXOTH;
-    if (rights & QFileDevice::WriteOther)
-        mode |= S_IWOTH;
-    for (const QString &path : qAsConst(missing)) {
-        const QByteArray name = QFile::encodeName(path);
-        if (::mkdir(name.constData(), mode) == 0 ? ::chmod(name.constData(), mode) != 0 : errno != EEXIST)
-            return path;
-    }
-    return QString();
-}
-
 bool replaceFile(const QString &from, const QString &to)
 {
     return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
@@ -441,7 +414,7 @@ bool Archiver::decompress(const QString &archivePath)
 
     const QFileInfo finalInfo(target);
     // On a new machine there is no data folder yet: the restore makes it.
-    const QString notMade = replacing ? QString() : makeFolders(finalInfo.absolutePath());
+    const QString notMade = replacing ? QString() : DataFolder::makeFolder(finalInfo.absolutePath());
     if (!notMade.isEmpty())
         return fail(tr("Cannot make the folder %1: %2").arg(notMade, systemError()));
     QTemporaryFile restored(finalInfo.absolutePath() + QStringLiteral("/.%1.XXXXXX").arg(finalInfo.fileName()));

@@ -68,7 +68,7 @@ private slots:
 
 private:
     // The letter printed for tenant 1 and 9300, or for every tenant; the editor stays open meanwhile.
-    void print(const QString &html, bool everyTenant, const std::function<void()> &preview = {})
+    void print(const QString &html, bool everyTenant, const std::function<void(QPrintPreviewDialog *)> &preview = {})
     {
         QScopedPointer<LettersDialog> editor(new LettersDialog(t->hub, LettersDialog::LateRentLetter));
         editor->setPrinter(&printer);
@@ -83,7 +83,7 @@ private:
             clickButton(list, "pushButton");
         });
         if (preview)
-            whenModal<QPrintPreviewDialog>([preview](QPrintPreviewDialog *) { preview(); });
+            whenModal<QPrintPreviewDialog>(preview);
         editor->printForTenants();
         QVERIFY(editor->isVisible());
     }
@@ -183,8 +183,7 @@ void TestLetterFaults::failuresAreToldAndLeaveNothingHalfMade()
     bool stayedOpen = false;
     print(QStringLiteral("<p>Dear &lt;&lt;&lt;Tenant fullname&gt;&gt;&gt;, as &lt;&lt;&lt;Owner fullname&gt;&gt;&gt; asks "
                          "&lt;&lt;&lt;This Month All Charges Due&gt;&gt;&gt;.</p>").repeated(40),
-          everyTenant, [&stayedOpen] {
-              auto *shown = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
+          everyTenant, [&stayedOpen](QPrintPreviewDialog *shown) {
               QTRY_VERIFY(shown->findChild<QPrintPreviewWidget *>()->pageCount() > 0);
               // The print dialog names the file, and asks before writing over one that is there.
               whenModal<QPrintDialog>([](QPrintDialog *dialog) {

@@ -4,7 +4,9 @@
 #include "datahub/recorddialogbase.h"
 #include "money/paymentdialog.h"
 #include "tenants/tenantsform.h"
+#include "upkeep/remindersform.h"
 
+#include <QComboBox>
 #include <QDataWidgetMapper>
 #include <QRegularExpression>
 #include <QSqlError>
@@ -136,6 +138,8 @@ private slots:
     void failedReadIsToldWithTheEnginesWords();
     void editorRefusalsKeepTheEditorOpen();
     void deleteAsksFirst();
+    void searchNoRowCanMatchLeavesTheListToComeBack_data();
+    void searchNoRowCanMatchLeavesTheListToComeBack();
     void searchMatchesApostrophesAndPercent_data();
     void searchMatchesApostrophesAndPercent();
     void typingRunsTheSearchOnceAndReturnAtOnce();
@@ -337,6 +341,50 @@ void TestListBase::deleteAsksFirst()
     QVERIFY(list.deleteCurrentRecord());
     QCOMPARE(t.count("owners where oid = 9004"), 0);
     QCOMPARE(list.rowOf("GONE"), -1);
+}
+
+void TestListBase::searchNoRowCanMatchLeavesTheListToComeBack_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("told"); // the engine's words each search is told with, empty for none
+    // A last name holds 60 characters: a longer text matches nothing, and the engine is not asked.
+    QTest::newRow("tenants, last name") << "tenants" << 2 << "";
+    // A reminder's description is a text blob: the engine refuses so long a text, in its own words.
+    QTest::newRow("reminders, description") << "reminders" << 1 << "String literal with 20002 characters";
+}
+
+// A pasted text of 20,000 characters, then Clear, the text erased or the window opened again: the rows
+// come back each time.
+void TestListBase::searchNoRowCanMatchLeavesTheListToComeBack()
+{
+    QFETCH(QString, window);
+    QFETCH(int, field);
+    QFETCH(QString, told);
+    TestHub t;
+    QVERIFY(t.opened);
+    const auto open = [&] { return window == "tenants" ? static_cast<QWidget *>(new TenantsForm(t.hub)) : new RemindersForm(t.hub); };
+    std::unique_ptr<QWidget> form(open());
+    const auto rows = [&form] { return child<QTableView>(form.get(), "tableView")->model()->rowCount(); };
+    const int all = rows();
+    QVERIFY(all > 0);
+    for (int way = 0; way < 3; ++way) {
+        auto *criteria = child<QLineEdit>(form.get(), "lineEdit");
+        child<QComboBox>(form.get(), "comboBox")->setCurrentIndex(field);
+        criteria->setText(QString(20000, QLatin1Char('x')));
+        QTest::keyClick(criteria, Qt::Key_Return);
+        QCOMPARE(rows(), 0);
+        const QStringList shown = MsgBox::shownTexts();
+        QCOMPARE(shown.size(), told.isEmpty() ? 0 : way + 1);
+        QCOMPARE(shown.filter(QRegularExpression("^Unable to read data: .*" + told)).size(), shown.size());
+        if (way == 0)
+            clickButton(form.get(), "pushButton_7");
+        else if (way == 1)
+            criteria->clear();
+        else
+            form.reset(open());
+        QTRY_COMPARE(rows(), all);
+    }
 }
 
 void TestListBase::searchMatchesApostrophesAndPercent_data()

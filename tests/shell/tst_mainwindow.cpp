@@ -43,24 +43,9 @@ namespace {
 
 const QString kRefusal = QStringLiteral("You are not permitted to access this area");
 
-// Answers the next modal dialog once it is up.
-void whenModal(const std::function<void(QWidget *)> &answer)
-{
-    auto *poll = new QTimer;
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, [poll, answer] {
-        if (QWidget *modal = QApplication::activeModalWidget()) {
-            poll->stop();
-            poll->deleteLater();
-            answer(modal);
-        }
-    });
-    poll->start();
-}
-
 void answerChooser(bool demo, const std::function<void()> &then = {})
 {
-    whenModal([demo, then](QWidget *modal) {
+    whenModal<QWidget>([demo, then](QWidget *modal) {
         auto *chooser = qobject_cast<ChoooseDataDialog *>(modal);
         if (!chooser) {
             qWarning() << "expected the database chooser, got" << modal;
@@ -76,7 +61,7 @@ void answerChooser(bool demo, const std::function<void()> &then = {})
 
 void answerLogIn(const QString &userId)
 {
-    whenModal([userId](QWidget *modal) {
+    whenModal<QWidget>([userId](QWidget *modal) {
         auto *logIn = qobject_cast<LogInDialog *>(modal);
         if (!logIn) {
             qWarning() << "expected the log-in, got" << modal;

@@ -797,6 +797,7 @@ private slots:
         QTest::addColumn<int>("error");
         QTest::newRow("new machine") << "documents" << 022 << 0;
         QTest::newRow("new machine, private mask") << "documents" << 077 << 0;
+        QTest::newRow("new home") << ".local/share" << 002 << 0;
         QTest::newRow("documents under a file") << "file/documents" << 022 << ENOTDIR;
     }
 
@@ -836,6 +837,9 @@ private slots:
         QCOMPARE(int(fileMode(database)), 0660);
         QCOMPARE(int(fileMode(DataFolder::path())), 0770);
         QCOMPARE(int(fileMode(QFileInfo(DataFolder::path()).path())), 0770);
+        // The folders above the program's own are the user's, made as his other programs make them.
+        for (QString above = fresh.filePath(documents); above != fresh.path(); above = QFileInfo(above).path())
+            QCOMPARE(int(fileMode(above)), 0777 & ~mask);
     }
 };
 

@@ -131,18 +131,32 @@ inline QStringList shownWithToday()
     return texts.replaceInStrings(ShortDate::toText(Today::date()), QStringLiteral("<today>"));
 }
 
-// Calls `step` once the next modal dialog of type T is up.
-template<typename T>
- void whenModal(std::function<void(T *)> step)
+// The test function and data row running now.
+inline QByteArray currentTest()
 {
+    return QByteArray(QTest::currentTestFunction()) + '/' + QTest::currentDataTag();
+}
+
+// Calls `step` once a modal dialog of type T is up that was not shown when the wait began. The wait
+// ends with its test: a dialog that never came is waited for no longer, and a later test's dialog is
+// never answered by a step made for another.
+template<typename T>
+void whenModal(std::function<void(T *)> step)
+{
+    QList<QPointer<QWidget>> shown;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (qobject_cast<T *>(window) && window->isVisible())
+            shown << window;
     auto *timer = new QTimer;
     timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, step] {
-        if (T *dialog = qobject_cast<T *>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
+    QObject::connect(timer, &QTimer::timeout, [timer, step, shown, test = currentTest()] {
+        T *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
+        if (currentTest() == test && (!dialog || shown.contains(dialog)))
+            return;
+        timer->stop();
+        timer->deleteLater();
+        if (currentTest() == test)
             step(dialog);
-        }
     });
     timer->start();
 }
@@ -160,6 +174,7 @@ public:
     };
 
     ModalDriver()
+        : test(currentTest())
     {
         live().append(this);
         timer.setInterval(5);
@@ -179,6 +194,9 @@ public:
 private:
     void poll()
     {
+        // A driver that outlived its test answers nothing of the next.
+        if (currentTest() != test)
+            return timer.stop();
         auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
         // A progress dialog asks nothing: it tells how long work goes, and closes by itself.
         if (!dialog || seen.contains(dialog) || qobject_cast<QProgressDialog *>(dialog))
@@ -236,6 +254,7 @@ private:
     }
 
     QTimer timer;
+    const QByteArray test;
     // A dialog that becomes active again after one it opened has closed is not a new one.
     QList<QPointer<QDialog>> seen;
     QList<Step> steps;
