@@ -119,7 +119,8 @@ void EquipmentForm::on_pushButton_7_clicked()
 
 void EquipmentForm::search()
 {
-    const QString like = likeFilter(searchColumn(ui->comboBox->currentIndex()).toLower(), ui->lineEdit->text());
+    const QString like = likeFilter(searchColumn(ui->comboBox->currentIndex()).toLower(), ui->lineEdit->text(),
+                                   dataSource->equipmentModel()->tableName());
     if (like.isEmpty()) {
         dataSource->equipmentModel()->setFilter(apartmentFilter());
         return;

@@ -123,7 +123,7 @@ void MaintenanceDialog::on_pushButton_7_clicked()
 void MaintenanceDialog::search()
 {
     const int field = qBound(0, ui->comboBox->currentIndex(), 3);
-    const QString like = likeFilter(QLatin1String(searchColumns[field]), ui->lineEdit->text());
+    const QString like = likeFilter(QLatin1String(searchColumns[field]), ui->lineEdit->text(), listModel()->tableName());
     if (like.isEmpty()) {
         listModel()->setFilter(apartmentFilter());
         return;
