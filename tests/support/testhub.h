@@ -201,6 +201,10 @@ private:
         // A progress dialog asks nothing: it tells how long work goes, and closes by itself.
         if (!dialog || seen.contains(dialog) || qobject_cast<QProgressDialog *>(dialog))
             return;
+        // A dialog another driver answers is its own, active again once a dialog it opened has closed.
+        for (const ModalDriver *other : live())
+            if (other != this && other->seen.contains(dialog))
+                return;
         // A driver whose steps are done leaves a dialog to another one of the test that still has
         // steps: which of their timers fires first would otherwise decide who answers it.
         if (steps.isEmpty()) {
