@@ -1477,22 +1477,50 @@ void TiberneReport::setValueCashbookByBuilding(const int recNo, const QString pa
     answerCaption(cashbookCaptions, paramName, paramValue);
 }
 
+namespace {
+
+template <size_t N>
+const DataField *fieldNamed(const DataField (&table)[N], const QString &name)
+{
+    for (const DataField &entry : table) {
+        if (name == QLatin1String(entry.field))
+            return &entry;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 void TiberneReport::setValuePayments(const int recNo, const QString paramName, QVariant &paramValue, const int)
 {
-    QSqlRecord record;
-    if (recordAt(recNo, record)) {
-        if (answerData(paymentData, record, paramName, paramValue))
+    // Every field of every row is asked for in both passes of each run: read the one cell it needs by
+    // the column found once a run, not the row's whole record searched by the column's name.
+    const int row = rowOf(recNo);
+    if (row >= 0) {
+        const auto answer = [this, row, &paramValue](const DataField *entry) {
+            if (!entry)
+                return false;
+            const QVariant column = cell(row, entry->column);
+            if (entry->form == Form::Date)
+                paramValue = shownDate(column);
+            else if (entry->form == Form::Money)
+                paramValue = shownMoney(column.toDouble());
+            else
+                paramValue = column.toString();
+            return true;
+        };
+        if (answer(fieldNamed(paymentData, paramName)))
             return;
         if (paramName == QLatin1String("CheckNum") || paramName == QLatin1String("CreditNum")) {
-            const QString number = columnText(record, paramName == QLatin1String("CheckNum") ? "trans.checkn"
-                                                                                              : "trans.ccardn");
+            const QString number =
+                cell(row, paramName == QLatin1String("CheckNum") ? "trans.checkn" : "trans.ccardn").toString();
             paramValue = number.isEmpty() ? QStringLiteral("-") : number;
             return;
         }
-        if (answerData(paymentLineData, record, paramName, paramValue))
+        if (answer(fieldNamed(paymentLineData, paramName)))
             return;
         if (paramName == QLatin1String("InvoiceKey")) {
-            paramValue = groupKey(columnText(record, "trans.transid"));
+            paramValue = groupKey(cell(row, "trans.transid").toString());
             return;
         }
     }
