@@ -301,13 +301,22 @@ void TestReportPrint::textLayerHoldsEachValueOnce()
 }
 
 // Every report of the Reports menu over the demonstration office, its text as printed before the
-// pages were made to record less. The office's dates follow the day it was made, and so does the
+// pages were made to record less. The office's dates follow the month it was made, and so does the
 // width of the columns they fill: the reference holds each line's words with every date written {date}.
+// The reports are asked for on the 20th of the month before, so that what the office holds of its
+// making month, which depends on the day of that month it was made, is left out of every one.
+namespace {
+ReportChoice everyReportChoice(const QDate &madeOn)
+{
+    const QDate day = madeOn.addDays(1 - madeOn.day()).addMonths(-1).addDays(19);
+    return {day.addYears(-1), day, day, 1, 4, 1};
+}
+} // namespace
+
 void TestReportPrint::everyReportPrintsItsText_data()
 {
     QTest::addColumn<int>("index");
-    ReportChoice choice{database->madeOn().addYears(-1), database->madeOn(), database->madeOn(), 1, 4, 1};
-    const QVector<MenuReport> reports = everyReport(choice);
+    const QVector<MenuReport> reports = everyReport(everyReportChoice(database->madeOn()));
     for (int i = 0; i < reports.size(); ++i)
         QTest::newRow(reports.at(i).name) << i;
 }
@@ -315,9 +324,9 @@ void TestReportPrint::everyReportPrintsItsText_data()
 void TestReportPrint::everyReportPrintsItsText()
 {
     QFETCH(int, index);
-    Today::set(database->madeOn());
-    const MenuReport report = everyReport({database->madeOn().addYears(-1), database->madeOn(), database->madeOn(), 1, 4, 1})
-                                  .at(index);
+    const ReportChoice choice = everyReportChoice(database->madeOn());
+    Today::set(choice.today);
+    const MenuReport report = everyReport(choice).at(index);
     QFile::remove(pdf);
     model->clear();
     model->setQuery(report.statement, QSqlDatabase::database());
