@@ -55,18 +55,12 @@ bool QSuperSqlRelationalTableModel::select()
     // Setting the marker filter while composing must not run anything.
     if (m_composing)
         return false;
-    const bool selected = QSqlRelationalTableModel::select();
-    m_readFailed = !ReadFailure::check(this) || !selected;
-    return !m_readFailed;
+    return ReadFailure::select<QSqlRelationalTableModel>(this, m_readFailed);
 }
 
 void QSuperSqlRelationalTableModel::setFilter(const QString &filter)
 {
-    // Over the inactive query of a failed read the base only takes the filter.
-    const bool readFailed = m_readFailed;
-    QSqlRelationalTableModel::setFilter(filter);
-    if (readFailed)
-        select();
+    ReadFailure::setFilter<QSqlRelationalTableModel>(this, filter, m_readFailed);
 }
 
 void QSuperSqlRelationalTableModel::fetchMore(const QModelIndex &parent)

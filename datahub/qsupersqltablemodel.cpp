@@ -176,18 +176,12 @@ bool QSuperSqlTableModel::writeRow(int row, bool remove)
 
 bool QSuperSqlTableModel::select()
 {
-    const bool selected = QSqlTableModel::select();
-    m_readFailed = !ReadFailure::check(this) || !selected;
-    return !m_readFailed;
+    return ReadFailure::select<QSqlTableModel>(this, m_readFailed);
 }
 
 void QSuperSqlTableModel::setFilter(const QString &filter)
 {
-    // Over the inactive query of a failed read the base only takes the filter.
-    const bool readFailed = m_readFailed;
-    QSqlTableModel::setFilter(filter);
-    if (readFailed)
-        select();
+    ReadFailure::setFilter<QSqlTableModel>(this, filter, m_readFailed);
 }
 
 void QSuperSqlTableModel::fetchMore(const QModelIndex &parent)

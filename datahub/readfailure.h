@@ -32,6 +32,25 @@ public:
             checkFetch(model);
     }
 
+    // The select of a shared model over `Base`, a failure reported and noted in `failed`.
+    template <class Base, class Model>
+    static bool select(Model *model, bool &failed)
+    {
+        const bool selected = model->Base::select();
+        failed = !check(model) || !selected;
+        return !failed;
+    }
+
+    // The setFilter of a shared model over `Base`: over the inactive query a failed read leaves, the base
+    // only takes the filter, so the model reads again itself.
+    template <class Base, class Model>
+    static void setFilter(Model *model, const QString &filter, bool failed)
+    {
+        model->Base::setFilter(filter);
+        if (failed)
+            model->select();
+    }
+
     // While one lives, failed reads go to the diagnostics only, and the first reason is kept in
     // `firstReason`: for a caller that tells the user itself (opening the database).
     class Quiet
