@@ -181,6 +181,7 @@ RptEngine::~RptEngine()
 
 void RptEngine::clearObject()
 {
+    m_hookValues.clear();
     qDeleteAll(m_pageList);
     m_pageList.clear();
 }

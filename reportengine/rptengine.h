@@ -6,6 +6,7 @@
 #include "rptfieldobject.h"
 #include "rptname.h"
 #include "rptpageobject.h"
+#include "rptpaintstyles.h"
 #include "rptsqlconnection.h"
 #include "rpttextlayouts.h"
 
@@ -18,12 +19,14 @@
 #include <QObject>
 #include <QPixmap>
 #include <QPrinter>
+#include <QScriptValue>
 #include <QSet>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
 
 #include <deque>
+#include <unordered_map>
 
 class QPainter;
 class QPrintPreviewDialog;
@@ -329,6 +332,9 @@ private:
                            int rotate);
     // The script's own functions run around a field: "<name>BeforeData" and "<name>AfterData".
     const RptFieldObject::ScriptHooks &fieldHooks(RptFieldObject *field);
+    // The field's functions as the script defines them now ("before" and "after"; invalid where it
+    // defines none). Looked up again once script code has run since, or the field was renamed.
+    QScriptValue fieldHook(RptFieldObject *field, bool before);
 
     QList<RptPageObject *> m_pageList;
     QPixmap *m_watermark = nullptr;
@@ -336,6 +342,18 @@ private:
     QPainter *m_painter = nullptr;
     // The plain texts of the run being drawn, each laid out once.
     RptTextLayouts m_textLayouts;
+    // The pens and brushes of the run being drawn, each kept once.
+    RptPaintStyles m_styles;
+    // Each field's functions as last looked up, with the script's state then.
+    struct HookValues
+    {
+        bool looked = false;
+        QString fieldName;
+        quint64 changes = 0;
+        QScriptValue before;
+        QScriptValue after;
+    };
+    std::unordered_map<const RptFieldObject *, HookValues> m_hookValues;
     QFont m_labelFont;
     // The font last set on the painter, while nothing (a restore) may have taken it back.
     QFont m_painterFont;

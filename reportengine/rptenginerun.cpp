@@ -146,6 +146,8 @@ void RptEngine::printPreview(QPrinter *printer)
 
     collectedValues.clear();
     m_textLayouts.clear();
+    m_styles.clear();
+    m_hookValues.clear();
     level0RecNos.clear();
     level1RecNos.clear();
     level2RecNos.clear();
@@ -226,6 +228,8 @@ void RptEngine::printPreview(QPrinter *printer)
     if (m_painter->isActive())
         m_painter->end();
     m_textLayouts.clear();
+    m_styles.clear();
+    m_hookValues.clear();
     // A preview whose run was stopped has nothing whole to show; it closes once this repaint is over.
     if (m_runCancelled && previewing)
         QMetaObject::invokeMethod(m_previewDialog, "reject", Qt::QueuedConnection);
@@ -351,7 +355,7 @@ void RptEngine::setPageSettings(QPrinter *printer, int pageReport)
         QPen pen(page->borderColor);
         pen.setWidth(page->borderWidth * 5);
         pen.setStyle(getPenStyle(page->borderStyle));
-        m_painter->setPen(pen);
+        m_painter->setPen(m_styles.pen(pen));
         m_painter->drawRect(92 - pageRect.left(), 92 - pageRect.top(), paperRect.width() - 192,
                             paperRect.height() - 192);
         m_painter->setPen(kept);

@@ -124,9 +124,11 @@ void RptEngine::drawFields(RptFieldObject *field, int top, bool draw)
             emit setField(*field);
     }
     if (draw) {
-        QScriptValue before = m_scriptEngine->globalObject().property(fieldHooks(field).before);
-        if (before.isValid())
+        QScriptValue before = fieldHook(field, true);
+        if (before.isValid()) {
             before.call();
+            m_scriptEngine->noteChange();
+        }
         if (!field->isVisible())
             return;
     }
@@ -158,7 +160,7 @@ void RptEngine::drawFields(RptFieldObject *field, int top, bool draw)
         if (anySide) {
             QPen side = getPen(field);
             side.setColor(field->borderColor);
-            m_painter->setPen(side);
+            m_painter->setPen(m_styles.pen(side));
         }
         if (RptFieldObject::sideDrawn(field->borderTop))
             m_painter->drawLine(x, y, x + w, y);
@@ -182,8 +184,8 @@ void RptEngine::drawFields(RptFieldObject *field, int top, bool draw)
             return;
         QPen outline = getPen(field);
         outline.setColor(field->borderColor);
-        m_painter->setPen(outline);
-        m_painter->setBrush(QBrush(field->backgroundColor, Qt::SolidPattern));
+        m_painter->setPen(m_styles.pen(outline));
+        m_painter->setBrush(m_styles.brush(QBrush(field->backgroundColor, Qt::SolidPattern)));
         if (type == RptName::rhombus || type == RptName::triangle) {
             QPainterPath path;
             if (type == RptName::rhombus) {
@@ -351,9 +353,10 @@ void RptEngine::drawFields(RptFieldObject *field, int top, bool draw)
                 band->realHeight = qRound(needed.height() / v);
             return;
         }
-        QScriptValue after = m_scriptEngine->globalObject().property(fieldHooks(field).after);
+        QScriptValue after = fieldHook(field, false);
         if (after.isValid()) {
             const QScriptValue result = after.call(QScriptValue(), QScriptValueList() << text);
+            m_scriptEngine->noteChange();
             if (!result.isUndefined())
                 text = result.toString();
         }
@@ -463,11 +466,11 @@ void RptEngine::drawFields(RptFieldObject *field, int top, bool draw)
 
 const RptFieldObject::ScriptHooks &RptEngine::fieldHooks(RptFieldObject *field)
 {
-    // Still looked up on every drawing, as a script may define or drop its functions while the
-    // report runs; only the names are made once, for the field's life. A field renamed by a script
-    // gets its new names. Names are let go only by destroying them, never by assigning over them: an
-    // assignment releases the old name without making its script engine the current one, and the
-    // program dies.
+    // A script may define or drop its functions while the report runs, so they are looked up again
+    // whenever script code has run (fieldHook); only the names are made once, for the field's life.
+    // A field renamed by a script gets its new names. Names are let go only by destroying them, never
+    // by assigning over them: an assignment releases the old name without making its script engine
+    // the current one, and the program dies.
     std::unique_ptr<RptFieldObject::ScriptHooks> &hooks = field->scriptHooks;
     const QString name = field->objectName();
     if (!hooks || hooks->fieldName != name || !hooks->before.isValid()) {
@@ -476,6 +479,23 @@ const RptFieldObject::ScriptHooks &RptEngine::fieldHooks(RptFieldObject *field)
                                                    m_scriptEngine->toStringHandle(name + QStringLiteral("AfterData"))});
     }
     return *hooks;
+}
+
+QScriptValue RptEngine::fieldHook(RptFieldObject *field, bool before)
+{
+    // Every drawn field asks for both of its functions on every row; the script's global object is
+    // searched again only where script code may have changed it.
+    const RptFieldObject::ScriptHooks &hooks = fieldHooks(field);
+    HookValues &known = m_hookValues[field];
+    if (!known.looked || known.fieldName != hooks.fieldName || known.changes != m_scriptEngine->changes()) {
+        const QScriptValue global = m_scriptEngine->globalObject();
+        known.looked = true;
+        known.fieldName = hooks.fieldName;
+        known.changes = m_scriptEngine->changes();
+        known.before = global.property(hooks.before);
+        known.after = global.property(hooks.after);
+    }
+    return before ? known.before : known.after;
 }
 
 void RptEngine::drawLines(RptFieldObject *field, int top)
@@ -488,7 +508,7 @@ void RptEngine::drawLines(RptFieldObject *field, int top)
     const QPointF end(int(field->lineEndX * h), int((field->lineEndY + top) * v));
     QPen pen = getPen(field);
     pen.setColor(field->borderColor);
-    m_painter->setPen(pen);
+    m_painter->setPen(m_styles.pen(pen));
     m_painter->drawLine(start, end);
 
     const double length = std::hypot(end.x() - start.x(), end.y() - start.y());
@@ -499,7 +519,7 @@ void RptEngine::drawLines(RptFieldObject *field, int top)
     if (end.y() - start.y() >= 0)
         a = 2 * M_PI - a;
     const QBrush keptBrush = m_painter->brush();
-    m_painter->setBrush(QBrush(field->borderColor, Qt::SolidPattern));
+    m_painter->setBrush(m_styles.brush(QBrush(field->borderColor, Qt::SolidPattern)));
     if (field->arrowStart) {
         const QPolygonF head({start,
                               start + QPointF(std::sin(a + M_PI / 3) * s, std::cos(a + M_PI / 3) * s),
@@ -567,7 +587,7 @@ void RptEngine::setTextPen(const QColor &color, const QFont &font)
         pen.setWidthF(QFontMetricsF(m_textLayouts.boundFont(m_painter, font)).lineWidth());
         pen.setCapStyle(Qt::FlatCap);
     }
-    m_painter->setPen(pen);
+    m_painter->setPen(m_styles.pen(pen));
 }
 
 QSet<int> RptEngine::getDrawingFields()

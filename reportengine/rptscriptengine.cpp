@@ -192,6 +192,7 @@ void RptScriptEngine::addObject(QObject *object)
 {
     if (!object)
         return;
+    noteChange();
     const QScriptValue wrapped = newQObject(object, QScriptEngine::QtOwnership);
     const QString name = qobject_cast<RptEngine *>(object) ? QStringLiteral("RptEngine")
                                                            : object->objectName();
@@ -201,6 +202,7 @@ void RptScriptEngine::addObject(QObject *object)
 QScriptValue RptScriptEngine::evaluate(const QString &formula)
 {
     qCDebug(velloranLog) << formula;
+    noteChange();
     const QScriptValue result = QScriptEngine::evaluate(formula, QString(), 1);
     if (hasUncaughtException()) {
         qCDebug(velloranLog) << "formulaStr: " << formula;

@@ -30,8 +30,7 @@ bool plainText(const QString &text)
 
 size_t RptTextLayouts::KeyHash::operator()(const Key &key) const
 {
-    uint seed = qHash(key.text, uint(key.flags) ^ uint(key.direction));
-    seed = qHash(key.font, seed);
+    const uint seed = qHash(key.text, uint(key.flags) ^ uint(key.direction) ^ key.fontHash);
     return qHash(key.wrapWidth, seed);
 }
 
@@ -45,16 +44,42 @@ bool RptTextLayouts::draw(QPainter *painter, const QFont &font, const QRectF &re
         || painter->layoutDirection() == Qt::RightToLeft)
         return false;
     const bool wrap = flags & Qt::TextWordWrap;
-    const Key key{text, font, flags, painter->layoutDirection(), wrap ? qMax<qreal>(0, rect.width()) : 0};
-    auto found = m_layouts.find(key);
-    if (found == m_layouts.end()) {
-        if (!plainText(text))
-            return false;
-        if (int(m_layouts.size()) >= MaxTexts)
-            m_layouts.clear();
-        found = m_layouts.emplace(key, layOut(key)).first;
+    const Key key{text, font, fontHash(font), flags, painter->layoutDirection(),
+                  wrap ? qMax<qreal>(0, rect.width()) : 0};
+    const auto found = m_layouts.find(key);
+    if (found != m_layouts.end())
+        return drawLaid(painter, *found->second, font, rect, flags);
+    if (!plainText(text))
+        return false;
+    // A text seen for the first time is laid out for this drawing alone: most such texts of a long
+    // list (an invoice's number, a cheque's) never come again, and kept they would push out those
+    // that do. A text is kept once it comes a second time.
+    if (firstSighting(KeyHash()(key)))
+        return drawLaid(painter, *layOut(key), font, rect, flags);
+    if (int(m_layouts.size()) >= MaxTexts)
+        m_layouts.clear();
+    return drawLaid(painter, *m_layouts.emplace(key, layOut(key)).first->second, font, rect, flags);
+}
+
+bool RptTextLayouts::firstSighting(size_t hash)
+{
+    // One bit a hash: a text taken for seen by another's hash is only kept the first time already.
+    if (m_seen.empty())
+        m_seen.assign(SeenBits, false);
+    const size_t bit = hash % SeenBits;
+    if (m_seen[bit])
+        return false;
+    m_seen[bit] = true;
+    // Past half the bits set, most first sightings would be taken for second ones.
+    if (++m_seenCount >= SeenBits / 2) {
+        m_seen.assign(SeenBits, false);
+        m_seenCount = 0;
     }
-    const Laid &laid = *found->second;
+    return true;
+}
+
+bool RptTextLayouts::drawLaid(QPainter *painter, const Laid &laid, const QFont &font, const QRectF &rect, int flags)
+{
     // Lines and their underlines come as QPainter::drawText draws them only for one line: it draws the
     // underlines of all the lines after all of them.
     if (laid.layout.lineCount() > 1 && (font.underline() || font.strikeOut() || font.overline()))
@@ -79,9 +104,9 @@ bool RptTextLayouts::draw(QPainter *painter, const QFont &font, const QRectF &re
 
 const QFont &RptTextLayouts::boundFont(QPainter *painter, const QFont &font)
 {
-    for (const auto &known : m_boundFonts) {
-        if (known.first == font)
-            return known.second;
+    for (const Bound &known : m_boundFonts) {
+        if (known.font == font)
+            return known.bound;
     }
     // A report has a handful of fonts; a script or highlighting that made a new one for every row
     // would otherwise grow this without end.
@@ -89,14 +114,37 @@ const QFont &RptTextLayouts::boundFont(QPainter *painter, const QFont &font)
         m_boundFonts.clear();
     const QFont kept = painter->font();
     painter->setFont(font);
-    m_boundFonts.emplace_back(font, painter->font());
+    QFont bound = painter->font();
     painter->setFont(kept);
-    return m_boundFonts.back().second;
+    // Binding lists the font's family a second time, as the one family of its list of families, and
+    // the page's recording writes both with every text drawn. The list says nothing the family does
+    // not: a font is looked for under the families of the list and then under the family, so without
+    // it the same font is found.
+    if (bound.families() == QStringList(bound.family()))
+        bound.setFamilies(QStringList());
+    // The recording takes every text's font without its lines over, under and through it (it draws
+    // those apart), and unless the font says so itself it makes a copy of the font for each text.
+    bound.setUnderline(bound.underline());
+    bound.setOverline(bound.overline());
+    bound.setStrikeOut(bound.strikeOut());
+    m_boundFonts.push_back({font, bound, qHash(bound)});
+    return m_boundFonts.back().bound;
+}
+
+uint RptTextLayouts::fontHash(const QFont &font) const
+{
+    for (const Bound &known : m_boundFonts) {
+        if (&known.bound == &font)
+            return known.hash;
+    }
+    return qHash(font);
 }
 
 void RptTextLayouts::clear()
 {
     m_layouts.clear();
+    m_seen.clear();
+    m_seenCount = 0;
     m_boundFonts.clear();
 }
 

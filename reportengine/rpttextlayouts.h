@@ -5,9 +5,9 @@
 #include <QString>
 #include <QTextLayout>
 
+#include <deque>
 #include <memory>
 #include <unordered_map>
-#include <utility>
 #include <vector>
 
 class QPainter;
@@ -33,15 +33,20 @@ public:
     void clear();
     int size() const { return int(m_layouts.size()); }
 
-    // Past this many texts the cache starts over rather than grow: a few MB at most.
-    static const int MaxTexts = 4096;
+    // Past this many texts the cache starts over rather than grow: some tens of MB at most. A year's
+    // list prints each apartment's name, number and amounts once a month, ten thousand rows apart in a
+    // large office; a smaller cache had let them go before they came round again.
+    static const int MaxTexts = 65536;
+    // The texts seen once, as bits of their hashes: half a MB.
+    static const size_t SeenBits = size_t(1) << 22;
 
 private:
     struct Key
     {
         QString text;
-        // The painter's font, already bound to its device.
+        // The painter's font, already bound to its device, and its hash, worked out once a run.
         QFont font;
+        uint fontHash = 0;
         int flags = 0;
         // The painter's: left to right, or taken from the text itself.
         Qt::LayoutDirection direction = Qt::LeftToRight;
@@ -49,8 +54,8 @@ private:
         qreal wrapWidth = 0;
         bool operator==(const Key &other) const
         {
-            return flags == other.flags && direction == other.direction && wrapWidth == other.wrapWidth && text == other.text
-                && font == other.font;
+            return flags == other.flags && direction == other.direction && wrapWidth == other.wrapWidth
+                && fontHash == other.fontHash && text == other.text && font == other.font;
         }
     };
     struct KeyHash
@@ -69,10 +74,25 @@ private:
     };
 
     static std::unique_ptr<Laid> layOut(const Key &key);
+    // Draws `laid` in `rect` as QPainter::drawText places it; false where it cannot.
+    static bool drawLaid(QPainter *painter, const Laid &laid, const QFont &font, const QRectF &rect, int flags);
+    // True the first time a text of this hash is asked for since the bits were last cleared.
+    bool firstSighting(size_t hash);
 
     std::unordered_map<Key, std::unique_ptr<Laid>, KeyHash> m_layouts;
-    // Each font as a field has it, and as the painter's device has it.
-    std::vector<std::pair<QFont, QFont>> m_boundFonts;
+    std::vector<bool> m_seen;
+    size_t m_seenCount = 0;
+    // Each font as a field has it, as the painter's device has it, and the hash of the latter. A
+    // deque: the fonts handed out stay where they are while more are bound.
+    struct Bound
+    {
+        QFont font;
+        QFont bound;
+        uint hash;
+    };
+    std::deque<Bound> m_boundFonts;
+    // The hash of a font, found by its place where it is one of the bound fonts.
+    uint fontHash(const QFont &font) const;
 };
 
 #endif // RPTTEXTLAYOUTS_H

@@ -154,6 +154,7 @@ private slots:
     void manyInterleavedGroupsKeepTheirRowsCountsAndPages();
     void autoHeightLabelGrowsItsRow();
     void scriptHooksRunAroundEveryDrawnField();
+    void everyFieldKeepsItsColoursRowAfterRow();
     void htmlIsUtf8AndEscapesPlainLabels();
     void htmlRichLabelKeepsOnlyFormattingTags();
     void richTextValueHoldingBracketsEnds_data();
@@ -483,8 +484,8 @@ void TestRptRender::autoHeightLabelGrowsItsRow()
     QVERIFY2(grownGap > 3 * fixedGap, qPrintable(QString::number(grownGap)));
 }
 
-// A field's hooks are looked for on every drawing: here the first one defines the second while the
-// report runs, and each row's text goes through it.
+// A field's hooks are looked for again once script code has run: here the first one defines the
+// second while the report runs, and each row's text goes through it.
 void TestRptRender::scriptHooksRunAroundEveryDrawnField()
 {
     m_host->rows = numberedRows(3);
@@ -497,6 +498,46 @@ void TestRptRender::scriptHooksRunAroundEveryDrawnField()
     const QString pdf = load(engine, xml);
     engine.printPDF(pdf, false);
     QCOMPARE(pdfText(pdf).simplified(), QStringLiteral("Tenant001! Tenant002! Tenant003!"));
+}
+
+// A run hands out each pen and brush once and shares it: labels and shapes of different colours,
+// row after row, each keep their own.
+void TestRptRender::everyFieldKeepsItsColoursRowAfterRow()
+{
+    m_host->rows = numberedRows(4);
+    const QString big = QStringLiteral("fontSize=24|fontColor=");
+    const QString name = QStringLiteral("[Name]");
+    const QString xml = report(band(QStringLiteral("MasterData"), 60,
+                                    field(name, 0, 5, 250, 45, big + QStringLiteral("rgba(230,0,0,255)"))
+                                        + field(name, 300, 5, 250, 45, big + QStringLiteral("rgba(0,0,230,255)"))
+                                        + field(QString(), 600, 5, 100, 45,
+                                                QStringLiteral("type=reactangle|backgroundColor=rgba(0,160,0,255)"))));
+    RptEngine engine;
+    const QString pdf = load(engine, xml);
+    engine.printPDF(pdf, false);
+    run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("40"), QStringLiteral("-png"),
+                                     QStringLiteral("-singlefile"), pdf, m_dir->filePath(QStringLiteral("page"))});
+    const QImage page(m_dir->filePath(QStringLiteral("page.png")));
+    QVERIFY2(!page.isNull(), "pdftoppm is needed");
+    // Strong red, blue and green dots in the left, middle and right of the page.
+    int seen[3][3] = {};
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor c = page.pixelColor(x, y);
+            const int colour = c.red() > 180 && c.green() < 80 && c.blue() < 80 ? 0
+                : c.blue() > 180 && c.red() < 80 && c.green() < 80             ? 1
+                : c.green() > 120 && c.red() < 80 && c.blue() < 80            ? 2
+                                                                               : -1;
+            const double at = double(x) / page.width();
+            if (colour >= 0)
+                ++seen[at < 0.37 ? 0 : at < 0.72 ? 1 : 2][colour];
+        }
+    }
+    for (int part = 0; part < 3; ++part) {
+        for (int colour = 0; colour < 3; ++colour)
+            QVERIFY2((seen[part][colour] > 0) == (part == colour), qPrintable(QStringLiteral("part %1 colour %2: %3 dots")
+                                                                                  .arg(part).arg(colour).arg(seen[part][colour])));
+    }
 }
 
 void TestRptRender::htmlIsUtf8AndEscapesPlainLabels()

@@ -58,6 +58,8 @@ void TestRptTextLayouts::drawsAsThePainterDoes_data()
     QTest::newRow("letters beyond ASCII") << "Müller, Ærøskøbing — 5 €" << (dontClip | Qt::AlignLeft | Qt::AlignTop)
                                           << cell << plain;
     QTest::newRow("underlined") << "Invoice #:" << (dontClip | Qt::AlignLeft | Qt::AlignTop) << cell << underlined;
+    QTest::newRow("family not on the machine") << "Tenant:" << (dontClip | Qt::AlignLeft | Qt::AlignTop) << cell
+                                               << QFont(QStringLiteral("MS Shell Dlg 2"), 8);
     // Drawn by the painter itself: a line break, a clipped box, underlined lines, blanks alone.
     QTest::newRow("underlined lines") << "Payment Collected by cheque" << (dontClip | Qt::TextWordWrap) << QRectF(20, 4, 80, 70)
                                       << underlined;
@@ -72,9 +74,10 @@ namespace {
 enum Target { Screen, Printer, Preview, Pdf };
 
 // The page as `target` has it with `text` drawn in `box` and again lower down, by the painter itself or
-// from `layouts` (the second time from the layout kept the first time). A printer has many more dots
-// to the inch than the screen, the preview replays what was recorded onto a picture, and a PDF file is
-// written as a report is saved and read back as a picture of its page.
+// from `layouts` (the first time laid out for that drawing alone, the second time from the layout then
+// kept). A printer has many more dots to the inch than the screen, the preview replays what was
+// recorded onto a picture, and a PDF file is written as a report is saved and read back as a picture of
+// its page.
 QImage drawn(Target target, RptTextLayouts *layouts, const QString &text, int flags, QRectF box, const QFont &font)
 {
     const qreal scale = target == Printer ? 300.0 / 96 : target == Pdf ? 1200.0 / 96 : 1;

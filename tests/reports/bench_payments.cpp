@@ -5,13 +5,14 @@
 // Every measurement is a process of its own; the figures are medians of the rounds.
 //
 //   scripts/largeoffice.sh /tmp/LARGE.FDB
-//   QT_QPA_PLATFORM=offscreen build/tests/bench_payments /tmp/LARGE.FDB [ROUNDS]
+//   QT_QPA_PLATFORM=offscreen build/tests/bench_payments /tmp/LARGE.FDB [ROUNDS] [--against BENCH]
 //   QT_QPA_PLATFORM=offscreen build/tests/bench_payments /tmp/LARGE.FDB --pdfs DIR   (every report to DIR)
 //
 // Targets: the Payments Report of a year within 8x its statement and at most 1.1 GB at its peak with
 // the preview open, its whole history at most 1.4 GB; the Cashbook Report of a year within 4x; the list
-// reports no slower than BEFORE (their times before the pages recorded less); a year's payments, twice the
-// half year's rows, at most 2.1x the half year's time and memory above the idle process.
+// reports no slower than the same bench built from the program before (--against, measured in the same
+// rounds, its statement too; 5 % is left to the machine's noise); a year's payments, twice the half
+// year's rows, at most 2.1x the half year's time and memory above the idle process.
 #include "datahub/reportquerymodel.h"
 #include "platform/datafolder.h"
 #include "reportengine/rptengine.h"
@@ -67,19 +68,19 @@ struct Case
     int months;
     double timeTarget;
     double mbTarget;
-    // Seconds before the pages recorded less (medians on the machine the targets were set on); 0 for none.
-    double before;
+    // Measured against the program before, where it is given.
+    bool against;
 };
 
 const Case Cases[] = {
-    {"Payments, one month", "Payments", 1, 0, 0, 0},
-    {"Payments, half a year", "Payments", 6, 0, 0, 0},
-    {"Payments, one year", "Payments", 12, 8, 1100, 0},
-    {"Payments, whole history", "Payments", 0, 0, 1400, 0},
-    {"Cashbook, one year", "Cashbook", 12, 4, 0, 0},
-    {"Apartments List", "Apartments List", 12, 0, 0, 0},
-    {"Occupied Apartments", "Occupied Apartments", 12, 0, 0, 0},
-    {"Tenant List", "Tenant List", 12, 0, 0, 0},
+    {"Payments, one month", "Payments", 1, 0, 0, false},
+    {"Payments, half a year", "Payments", 6, 0, 0, false},
+    {"Payments, one year", "Payments", 12, 8, 1100, false},
+    {"Payments, whole history", "Payments", 0, 0, 1400, false},
+    {"Cashbook, one year", "Cashbook", 12, 4, 0, false},
+    {"Apartments List", "Apartments List", 12, 0, 0, true},
+    {"Occupied Apartments", "Occupied Apartments", 12, 0, 0, true},
+    {"Tenant List", "Tenant List", 12, 0, 0, true},
 };
 
 MenuReport reportOf(const Case &c)
@@ -245,11 +246,11 @@ struct Figures
     double idle = 0;
 };
 
-bool measure(const QStringList &arguments, Figures &figures)
+bool measure(const QStringList &arguments, Figures &figures, const QString &program = QString())
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(QCoreApplication::applicationFilePath(), arguments);
+    process.start(program.isEmpty() ? QCoreApplication::applicationFilePath() : program, arguments);
     if (!process.waitForFinished(-1) || process.exitCode() != 0) {
         std::printf("%s failed\n", qPrintable(arguments.join(QLatin1Char(' '))));
         return false;
@@ -267,11 +268,13 @@ double median(QVector<Figures> runs, double Figures::*figure)
     return runs.at(runs.size() / 2).*figure;
 }
 
-int drive(const QString &file, int rounds)
+int drive(const QString &file, int rounds, const QString &against)
 {
     const int count = int(sizeof(Cases) / sizeof(Cases[0]));
     QVector<Figures> statements[count];
     QVector<Figures> previews[count];
+    QVector<Figures> earlierStatements[count];
+    QVector<Figures> earlierPreviews[count];
     Figures warm;
     if (!measure({QStringLiteral("--statement"), file, QStringLiteral("0")}, warm))
         return 2;
@@ -284,6 +287,14 @@ int drive(const QString &file, int rounds)
                 return 2;
             statements[i].append(statement);
             previews[i].append(preview);
+            if (!Cases[i].against || against.isEmpty())
+                continue;
+            const QStringList which{file, QString::number(i)};
+            if (!measure(QStringList{QStringLiteral("--statement")} + which, statement, against)
+                || !measure(QStringList{QStringLiteral("--preview")} + which, preview, against))
+                return 2;
+            earlierStatements[i].append(statement);
+            earlierPreviews[i].append(preview);
         }
     }
 
@@ -310,8 +321,11 @@ int drive(const QString &file, int rounds)
             target(ratio <= c.timeTarget, QStringLiteral("<= %1x").arg(c.timeTarget));
         if (c.mbTarget > 0)
             target(mb <= c.mbTarget, QStringLiteral("<= %1 MB").arg(c.mbTarget));
-        if (c.before > 0)
-            target(seconds[i] <= c.before, QStringLiteral("<= %1 s").arg(c.before));
+        if (c.against && !earlierPreviews[i].isEmpty()) {
+            // Each against its own statement, so that a round the machine was slower for counts alike.
+            const double earlier = median(earlierPreviews[i], &Figures::ms) / median(earlierStatements[i], &Figures::ms);
+            target(ratio <= earlier * 1.05, QStringLiteral("<= %1x before").arg(earlier, 0, 'f', 1));
+        }
         std::printf("%-24s %8.0f | %11.2f %11.2f %5.1fx | %8.0f %8.0f  %s\n", c.name, median(previews[i], &Figures::rows),
                     statement, seconds[i], ratio, mb, idle, qPrintable(targets));
     }
@@ -348,10 +362,18 @@ int main(int argc, char *argv[])
             return 2;
         return writeEveryReport(arguments.at(3));
     }
-    if (arguments.size() < 2 || arguments.size() > 3 || !QFileInfo::exists(arguments.at(1))) {
-        std::printf("usage: bench_payments LARGE.FDB [ROUNDS | --pdfs DIR]   (make it with scripts/largeoffice.sh)\n");
+    QStringList rest = arguments.mid(1);
+    QString against;
+    const int at = rest.indexOf(QStringLiteral("--against"));
+    if (at >= 0 && at + 1 < rest.size()) {
+        against = QFileInfo(rest.at(at + 1)).absoluteFilePath();
+        rest.erase(rest.begin() + at, rest.begin() + at + 2);
+    }
+    if (rest.isEmpty() || rest.size() > 2 || !QFileInfo::exists(rest.at(0)) || (at >= 0 && against.isEmpty())) {
+        std::printf("usage: bench_payments LARGE.FDB [ROUNDS] [--against BENCH] | LARGE.FDB --pdfs DIR   (make it with "
+                    "scripts/largeoffice.sh; BENCH: this bench built from the program before)\n");
         return 2;
     }
-    const int rounds = arguments.size() == 3 ? qMax(1, arguments.at(2).toInt()) : DefaultRounds;
-    return drive(QFileInfo(arguments.at(1)).absoluteFilePath(), rounds);
+    const int rounds = rest.size() == 2 ? qMax(1, rest.at(1).toInt()) : DefaultRounds;
+    return drive(QFileInfo(rest.at(0)).absoluteFilePath(), rounds, against);
 }
