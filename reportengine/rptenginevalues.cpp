@@ -13,6 +13,8 @@
 #include <QTime>
 #include <QVector>
 
+#include <algorithm>
+
 namespace {
 
 // Values from the host or a data source are literals. Before a field text is split into script
@@ -35,11 +37,17 @@ QString protectLiteral(const QString &value)
 
 QString restorePlain(const QString &text)
 {
+    // Most values hold no stand-in at all; those are handed back as they are, not copied.
+    const auto isStandIn = [](QChar c) {
+        const int i = c.unicode() - literalBase;
+        return i >= 0 && i < literalChars.size();
+    };
+    if (std::none_of(text.cbegin(), text.cend(), isStandIn))
+        return text;
     QString out = text;
     for (QChar &c : out) {
-        const int i = c.unicode() - literalBase;
-        if (i >= 0 && i < literalChars.size())
-            c = literalChars.at(i);
+        if (isStandIn(c))
+            c = literalChars.at(c.unicode() - literalBase);
     }
     return out;
 }
