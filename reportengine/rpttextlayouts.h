@@ -13,9 +13,9 @@
 class QPainter;
 class QRectF;
 
-// The plain label texts of one report run, each laid out and shaped once. A long list prints the same
-// captions, dates, charge types and amounts on row after row; laying each of them out anew for every
-// row was most of the time spent drawing text. A text is drawn from here exactly as
+// The plain label texts of one report run that come more than once, each kept laid out and shaped
+// from its second drawing on. A long list prints the same captions, dates, charge types and amounts on
+// row after row; laying each of them out anew for every row was most of the time spent drawing text. A text is drawn from here exactly as
 // QPainter::drawText(rect, flags, text) would draw it: the same glyphs at the same places. What this
 // class does not lay out itself (clipping, tabs, line breaks in the text, mnemonics, right-to-left
 // text, underlined or struck-out text of more than one line) goes to QPainter::drawText as before.
