@@ -179,18 +179,6 @@ void show(const char *what, double ms, double floor, const char *note)
     std::fflush(stdout);
 }
 
-double residentMb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return 0;
-}
-
 // Walks the current row of a list down `Moves` rows; the mean of one move.
 double walkMs(QTableView *view, int column)
 {

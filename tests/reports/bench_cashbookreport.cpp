@@ -16,6 +16,7 @@
 #include "reports/reportsql.h"
 #include "reports/tibernereport.h"
 #include "reportengine/rptengine.h"
+#include "tests/reports/previewcloser.h"
 #include "tests/support/benchprocess.h"
 
 #include <QApplication>
@@ -90,15 +91,7 @@ int measureReport(const QString &pdf)
     int rows = 0;
     ReportQueryModel model;
     TiberneReport builder;
-    QTimer closer;
-    closer.setInterval(20);
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        auto *preview = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
-        if (!preview || RptEngine::runInProgress())
-            return;
-        doneNs = timer.nsecsElapsed();
-        preview->reject();
-    });
+    PreviewCloser closer([&](QPrintPreviewDialog *) { doneNs = timer.nsecsElapsed(); });
     model.setQuery(statement());
     if (model.lastError().isValid()) {
         std::fprintf(stderr, "%s\n", qPrintable(model.lastError().text()));

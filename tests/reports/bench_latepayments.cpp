@@ -20,6 +20,7 @@
 #include "reports/reportsql.h"
 #include "reports/tibernereport.h"
 #include "reportengine/rptengine.h"
+#include "tests/reports/previewcloser.h"
 #include "tests/support/benchprocess.h"
 
 #include <QApplication>
@@ -63,16 +64,6 @@ void printFigures(int rows, const QElapsedTimer &timer, const struct rusage &sta
     const struct rusage end = usage();
     std::printf("%d %.1f %.1f %.1f\n", rows, timer.nsecsElapsed() / 1e6, cpuMs(end) - cpuMs(start),
                 end.ru_maxrss / 1024.0);
-}
-
-// The resident size of the process now, in MB.
-double residentMb()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields.at(1).toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
 }
 
 // ---- the measuring processes: each prints "rows wall-ms processor-ms peak-MB" on one line.
@@ -146,15 +137,9 @@ int measurePreview(const QString &file)
     int rows = 0;
     // A preview is closed as soon as its first run is over and it stands on screen.
     ReportQueryModel *shownModel = nullptr;
-    QTimer closer;
-    closer.setInterval(20);
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        auto *preview = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
-        if (!preview || RptEngine::runInProgress())
-            return;
+    PreviewCloser closer([&](QPrintPreviewDialog *) {
         shownMs = timer.elapsed();
         rows = shownModel->rowCount();
-        preview->reject();
     });
     // Both reports as the Reports menu runs them: the rows let go once the preview is closed.
     const auto preview = [&](const QString &sql) {

@@ -17,6 +17,7 @@
 #include "platform/datafolder.h"
 #include "reportengine/rptengine.h"
 #include "tests/reports/everyreport.h"
+#include "tests/reports/previewcloser.h"
 #include "tests/support/benchprocess.h"
 
 #include <QApplication>
@@ -99,15 +100,6 @@ MenuReport reportOf(const Case &c)
     return {c.report, QString(), nullptr};
 }
 
-double residentMb()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields.at(1).toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
-}
-
 // ---- the measuring processes: each prints "rows ms peak-MB idle-MB".
 
 int measureStatement(const MenuReport &report)
@@ -180,12 +172,7 @@ int measurePreview(const MenuReport &report)
     int rows = 0;
     ReportQueryModel model;
     TiberneReport builder;
-    QTimer closer;
-    closer.setInterval(20);
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        auto *preview = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
-        if (!preview || RptEngine::runInProgress())
-            return;
+    PreviewCloser closer([&](QPrintPreviewDialog *preview) {
         shownNs = timer.nsecsElapsed();
         rows = model.rowCount();
         if (qEnvironmentVariableIsSet("BENCH_RECORD")) {
@@ -200,7 +187,6 @@ int measurePreview(const MenuReport &report)
             blank.updatePreview();
             recordPages(&blank, "blank pages");
         }
-        preview->reject();
     });
     model.setQuery(report.statement);
     if (model.lastError().isValid()) {

@@ -5,6 +5,7 @@
 // process's own accounting of its processor time, page faults and peak memory, and the marking of the
 // figures that have a target.
 
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -13,6 +14,7 @@
 #include <QString>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdio>
 
@@ -47,6 +49,16 @@ inline struct rusage usage()
     struct rusage figures {};
     getrusage(RUSAGE_SELF, &figures);
     return figures;
+}
+
+// The resident size of the process now, in MB.
+inline double residentMb()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields.at(1).toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
 }
 
 inline double cpuMs(const struct rusage &figures)
