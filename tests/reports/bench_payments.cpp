@@ -12,7 +12,8 @@
 // the preview open, its whole history at most 1.4 GB; the Cashbook Report of a year within 4x; the list
 // reports no slower than the same bench built from the program before (--against, measured in the same
 // rounds, its statement too; 5 % is left to the machine's noise); a year's payments, twice the half
-// year's rows, at most 2.1x the half year's time and memory above the idle process.
+// year's rows, at most 2.1x the half year's time and memory above the idle process (the median of the
+// rounds' pairs).
 #include "datahub/reportquerymodel.h"
 #include "platform/datafolder.h"
 #include "reportengine/rptengine.h"
@@ -289,14 +290,12 @@ int drive(const QString &file, int rounds, const QString &against)
                 "idle MB", "targets");
     bool met = true;
     double seconds[count];
-    double above[count];
     for (int i = 0; i < count; ++i) {
         const Case &c = Cases[i];
         const double statement = median(statements[i], &Figures::ms) / 1e3;
         seconds[i] = median(previews[i], &Figures::ms) / 1e3;
         const double mb = median(previews[i], &Figures::mb);
         const double idle = median(previews[i], &Figures::idle);
-        above[i] = mb - idle;
         const double ratio = seconds[i] / statement;
         QString targets;
         const auto target = [&](bool ok, const QString &text) {
@@ -315,13 +314,23 @@ int drive(const QString &file, int rounds, const QString &against)
         std::printf("%-24s %8.0f | %11.2f %11.2f %5.1fx | %8.0f %8.0f  %s\n", c.name, median(previews[i], &Figures::rows),
                     statement, seconds[i], ratio, mb, idle, qPrintable(targets));
     }
-    // The year against the half year: rows 1 and 2 of the cases.
-    const double timeGrowth = seconds[2] / seconds[1];
-    const double memoryGrowth = above[2] / above[1];
+    // The year against the half year (cases 1 and 2), each round's pair measured one after the other, so
+    // that a round the machine ran slower in weighs on both alike; the median of the rounds' ratios.
+    QVector<Figures> growth;
+    QString each;
+    for (int round = 0; round < rounds; ++round) {
+        const Figures &half = previews[1].at(round);
+        const Figures &year = previews[2].at(round);
+        growth.append({0, year.ms / half.ms, (year.mb - year.idle) / (half.mb - half.idle), 0});
+        each += QStringLiteral(" x%1").arg(growth.last().ms, 0, 'f', 2);
+    }
+    const double timeGrowth = median(growth, &Figures::ms);
+    const double memoryGrowth = median(growth, &Figures::mb);
     const bool scales = timeGrowth <= 2.1 && memoryGrowth <= 2.1;
     met = met && scales;
-    std::printf("\ntwice the rows (a year against half a year): time x%.2f, memory above idle x%.2f   <= 2.1x %s\n",
-                timeGrowth, memoryGrowth, scales ? "ok" : "MISSED");
+    std::printf("\ntwice the rows (a year against half a year): time x%.2f, memory above idle x%.2f   <= 2.1x %s\n"
+                "  time, round by round:%s; the medians' ratio x%.2f\n",
+                timeGrowth, memoryGrowth, scales ? "ok" : "MISSED", qPrintable(each), seconds[2] / seconds[1]);
     std::printf("%s\n", met ? "every target met" : "some targets missed");
     return 0;
 }
