@@ -450,17 +450,15 @@ private:
 };
 
 // Lays out a merged letter on the printer's page: the page as QTextDocument::print would use it, with
-// a margin of two centimetres.
+// a margin of two centimetres. The page and its margin are set before the text comes, so that the
+// letter is laid out once, on its page, and not again for each of them.
 std::unique_ptr<QTextDocument> pageDocument(const QString &html, QPrinter *printer)
 {
     auto document = std::make_unique<QTextDocument>();
     document->documentLayout()->setPaintDevice(printer);
-    document->setHtml(html);
-    const qreal margin = 2.0 / 2.54 * printer->logicalDpiY();
-    QTextFrameFormat frame = document->rootFrame()->frameFormat();
-    frame.setMargin(margin);
-    document->rootFrame()->setFrameFormat(frame);
     document->setPageSize(printer->pageLayout().paintRectPixels(printer->resolution()).size());
+    document->setDocumentMargin(2.0 / 2.54 * printer->logicalDpiY());
+    document->setHtml(html);
     return document;
 }
 

@@ -464,6 +464,18 @@ void TestLetters::savedLetterReopensAndPrintsForTwoTickedTenants()
 
     const QString printed = pdfText(pdf);
     QCOMPARE(pdfPages(pdf), 2);
+    // Each letter begins two centimetres inside the printable part of its page.
+    QProcess boxes;
+    boxes.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    QVERIFY(boxes.waitForFinished(60000));
+    const QPointF corner = printer.pageLayout().paintRect(QPageLayout::Point).topLeft() + QPointF(56.69, 56.69);
+    auto words = QRegularExpression(QStringLiteral("<page[^>]*>\\s*<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\""))
+                     .globalMatch(QString::fromUtf8(boxes.readAllStandardOutput()));
+    for (int page = 0; page < 2; ++page) {
+        const QRegularExpressionMatch word = words.next();
+        const QPointF at(word.captured(1).toDouble(), word.captured(2).toDouble());
+        QVERIFY2((at - corner).manhattanLength() < 2, qPrintable(word.captured(0)));
+    }
     QVERIFY2(printed.contains(QStringLiteral("Dear Tom & Jerry <Smith>, rent due %1 by %2")
                                   .arg(money(1234.5), ShortDate::toText(QDate(2026, 4, 1)))),
              qPrintable(printed));
