@@ -31,7 +31,6 @@
 #include <QSqlRecord>
 #include <QStringListModel>
 #include <QTextDocument>
-#include <QTextFrame>
 #include <QTime>
 
 #include <functional>
