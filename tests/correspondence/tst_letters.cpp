@@ -10,6 +10,7 @@
 #include "datahub/shortdate.h"
 #include "datahub/today.h"
 #include "reports/tibernereport.h"
+#include "tests/reports/pdftext.h"
 
 #include <QComboBox>
 #include <QJsonDocument>
@@ -19,7 +20,6 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTextDocument>
@@ -34,25 +34,6 @@ const int kTenant = 9200;   // every field known, names full of markup character
 const int kNeighbour = 9201; // a second tenant with amounts of its own
 const int kHomeless = 9202;  // a tenant without apartment, lease, owner, charges or payments
 const QDate kToday(2026, 3, 15);
-
-QString pdfText(const QString &pdf)
-{
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    if (!process.waitForFinished(60000))
-        return QString();
-    return QString::fromUtf8(process.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
-}
-
-int pdfPages(const QString &pdf)
-{
-    QProcess process;
-    process.start(QStringLiteral("pdfinfo"), {pdf});
-    if (!process.waitForFinished(60000))
-        return 0;
-    const QRegularExpression pages(QStringLiteral("Pages:\\s+(\\d+)"));
-    return pages.match(QString::fromUtf8(process.readAllStandardOutput())).captured(1).toInt();
-}
 
 QString money(double amount)
 {
@@ -465,17 +446,11 @@ void TestLetters::savedLetterReopensAndPrintsForTwoTickedTenants()
     const QString printed = pdfText(pdf);
     QCOMPARE(pdfPages(pdf), 2);
     // Each letter begins two centimetres inside the printable part of its page.
-    QProcess boxes;
-    boxes.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-    QVERIFY(boxes.waitForFinished(60000));
     const QPointF corner = printer.pageLayout().paintRect(QPageLayout::Point).topLeft() + QPointF(56.69, 56.69);
-    auto words = QRegularExpression(QStringLiteral("<page[^>]*>\\s*<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\""))
-                     .globalMatch(QString::fromUtf8(boxes.readAllStandardOutput()));
-    for (int page = 0; page < 2; ++page) {
-        const QRegularExpressionMatch word = words.next();
-        const QPointF at(word.captured(1).toDouble(), word.captured(2).toDouble());
-        QVERIFY2((at - corner).manhattanLength() < 2, qPrintable(word.captured(0)));
-    }
+    const QVector<QPointF> starts = pdfPageStarts(pdf);
+    QCOMPARE(starts.size(), 2);
+    for (const QPointF &start : starts)
+        QVERIFY2((start - corner).manhattanLength() < 2, qPrintable(QStringLiteral("%1, %2").arg(start.x()).arg(start.y())));
     QVERIFY2(printed.contains(QStringLiteral("Dear Tom & Jerry <Smith>, rent due %1 by %2")
                                   .arg(money(1234.5), ShortDate::toText(QDate(2026, 4, 1)))),
              qPrintable(printed));

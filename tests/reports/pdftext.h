@@ -3,8 +3,10 @@
 
 // Reports printed to PDF read back as text, laid out as on paper, for the report tests.
 
+#include <QPointF>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QVector>
 #include <QString>
 #include <QStringList>
 
@@ -56,6 +58,22 @@ inline bool pdfLandscape(const QString &pdf)
     const QRegularExpressionMatch size =
         QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+)")).match(info);
     return size.hasMatch() && size.captured(1).toDouble() > size.captured(2).toDouble();
+}
+
+// Where each page's first word begins (its left and top, in points), page by page.
+inline QVector<QPointF> pdfPageStarts(const QString &pdf)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    process.waitForFinished(60000);
+    QVector<QPointF> starts;
+    auto words = QRegularExpression(QStringLiteral("<page[^>]*>\\s*<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\""))
+                     .globalMatch(QString::fromUtf8(process.readAllStandardOutput()));
+    while (words.hasNext()) {
+        const QRegularExpressionMatch word = words.next();
+        starts.append(QPointF(word.captured(1).toDouble(), word.captured(2).toDouble()));
+    }
+    return starts;
 }
 
 #endif // PDFTEXT_H
