@@ -7,6 +7,7 @@
 
 #include <QAbstractItemView>
 #include <QDebug>
+#include <QSqlDriver>
 #include <QSqlRecord>
 
 namespace RowSubmission {
@@ -182,6 +183,13 @@ bool QSuperSqlTableModel::select()
 void QSuperSqlTableModel::setFilter(const QString &filter)
 {
     ReadFailure::setFilter<QSqlTableModel>(this, filter, m_readFailed);
+}
+
+QString QSuperSqlTableModel::everyRowStatement() const
+{
+    const QString statement = database().driver()->sqlStatement(QSqlDriver::SelectStatement, tableName(), record(), false);
+    const QString order = orderByClause();
+    return order.isEmpty() ? statement : statement + QLatin1Char(' ') + order;
 }
 
 void QSuperSqlTableModel::fetchMore(const QModelIndex &parent)

@@ -53,6 +53,10 @@ public:
     // of the values that are written.
     bool isWriting() const { return m_writing; }
 
+    // The statement that reads every row of the table, in the list's order, whatever search a list
+    // window has put on this shared model: what an editor offers from the table is never narrowed by it.
+    QString everyRowStatement() const;
+
     // A read that fails says so (ReadFailure) instead of leaving an empty list behind.
     bool select() override;
     void fetchMore(const QModelIndex &parent = QModelIndex()) override;

@@ -2,6 +2,7 @@
 #include "datahub/rowlookup.h"
 
 #include "datahub/msgbox.h"
+#include "datahub/readfailure.h"
 #include "datahub/xdatasource.h"
 #include "datahub/debuglog.h"
 
@@ -466,15 +467,17 @@ void RecordDialogBase::offerRelationChoices(QComboBox *combo, QSqlRelationalTabl
     fillChoices(combo, entries, noneText, true);
 }
 
-void RecordDialogBase::offerTextChoices(QComboBox *combo, QAbstractItemModel *list, int column)
+void RecordDialogBase::offerTextChoices(QComboBox *combo, QSuperSqlTableModel *list, int column)
 {
-    while (list->canFetchMore(QModelIndex()))
-        list->fetchMore(QModelIndex());
+    QSqlQuery rows(list->database());
+    rows.setForwardOnly(true);
+    if (!rows.exec(list->everyRowStatement()))
+        ReadFailure::report(rows.lastError());
     // Each text with the key of its row, by which a renamed one is found again.
     QList<Choice> entries;
-    for (int row = 0; row < list->rowCount(); ++row) {
-        const QString text = list->index(row, column).data().toString();
-        entries.append({text, text, list->index(row, 0).data(Qt::EditRole)});
+    while (rows.next()) {
+        const QString text = rows.value(column).toString();
+        entries.append({text, text, rows.value(0)});
     }
     fillChoices(combo, entries, QString(), false);
 }

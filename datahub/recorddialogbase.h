@@ -19,6 +19,7 @@ class QLineEdit;
 class QSqlDatabase;
 class QSqlRelationalTableModel;
 class QSqlTableModel;
+class QSuperSqlTableModel;
 class XDataSource;
 
 // The acceptance steps every record editor shares, in the order the office knows them: required fields,
@@ -97,9 +98,10 @@ protected:
     // list was edited), the combo keeps the entry it stood on.
     void offerRelationChoices(QComboBox *combo, QSqlRelationalTableModel *model, int column,
                               const QString &noneText = QString());
-    // Fills `combo` with the texts of `column` of `list`, for a column that stores the text itself (a
-    // card type, a bill's type).
-    void offerTextChoices(QComboBox *combo, QAbstractItemModel *list, int column);
+    // Fills `combo` with the texts of `column` of every row of the table of `list`, in the list's order,
+    // for a column that stores the text itself (a card type, a bill's type). The rows are read from the
+    // table, not taken from the shared model, which holds only what a list window last searched for.
+    void offerTextChoices(QComboBox *combo, QSuperSqlTableModel *list, int column);
     // The same with texts of the editor's own, stored as they stand (a status, a payment method).
     // Filled again while the editor is open, a box stays on the value it stood on (under its new name
     // where its row was renamed), kept unless the clerk picks another.

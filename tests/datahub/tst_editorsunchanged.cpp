@@ -70,10 +70,12 @@ void TestEditorsUnchanged::okWithNothingChangedWritesNothing_data()
     // the key), and what the row then holds: "select ...|value". "?field=text": what the field shows.
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("stored");
+    // A list window searched first ("window|text"), then closed, or left open beside the editor ("|open").
+    QTest::addColumn<QString>("searched");
     const auto row = [](const char *name, const char *window, int key, const QStringList &plant = {},
                         const char *inner = "", int innerKey = 0, const char *typed = "", const char *stored = "",
-                        const char *rename = "") {
-        QTest::newRow(name) << window << key << inner << innerKey << plant << rename << typed << stored;
+                        const char *rename = "", const char *searched = "") {
+        QTest::newRow(name) << window << key << inner << innerKey << plant << rename << typed << stored << searched;
     };
     row("owner, notes as stored", "owners", 1);
     row("building", "buildings", 1);
@@ -174,6 +176,10 @@ void TestEditorsUnchanged::okWithNothingChangedWritesNothing_data()
     row("maintenance item without an entry date given one", "maintenance", 1,
         {"update maintenance set ldate = null where id = 1"}, "", 0, "date=@2001-02-03",
         "select list(id) from maintenance where ldate = '2001-02-03'|1");
+    row("one-time charge of a type the categories' last search left out", "onetime", 3, {}, "", 0, "type=Laundry",
+        "select type from charges where chid = (select max(chid) from charges)|Laundry", "", "categories|Park");
+    row("bill of a type left out by the search of the categories open beside it", "bill", 2, {leaseBill}, "", 0,
+        "?type=Parking", "", "", "categories|Laun|open");
 }
 
 void TestEditorsUnchanged::okWithNothingChangedWritesNothing()
@@ -186,6 +192,7 @@ void TestEditorsUnchanged::okWithNothingChangedWritesNothing()
     QFETCH(QString, rename);
     QFETCH(QString, typed);
     QFETCH(QString, stored);
+    QFETCH(QString, searched);
     TestHub t(office + plant);
     QVERIFY(t.opened);
     // The to-do list shows the items of the day the office was made.
@@ -234,6 +241,11 @@ void TestEditorsUnchanged::okWithNothingChangedWritesNothing()
         {"email", [&] { return new EmailConfigureDialog(t.hub, key); }},
         {"letter", [&] { return new LettersDialog(t.hub, key); }},
     };
+    std::unique_ptr<QWidget> searchedList(searched.isEmpty() ? nullptr : windows[searched.section('|', 0, 0)]());
+    if (searchedList)
+        QTest::keyClicks(child<QLineEdit>(searchedList.get(), "lineEdit"), searched.section('|', 1, 1) + '\r');
+    if (!searched.endsWith("|open"))
+        searchedList.reset();
     std::unique_ptr<QWidget> list(windows.contains(window)   ? windows[window]()
                                   : editors.contains(window) ? editors[window]()
                                                              : new PaymentDialog(t.hub));
