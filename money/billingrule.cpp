@@ -167,8 +167,9 @@ bool BillingRule::agreedStands(const Agreed &agreed, const QList<Span> &coveredD
         return false;
     if (l && l->clerkEnd.isValid() && agreed.due >= l->clerkEnd)
         return false;
+    // A newcomer's lease takes the periods due from its first payment date; one due before it stays whole.
     for (const Lease &later : m_facts.leases) {
-        if (later.id > agreed.askedBy && later.tenant != agreed.tenant && later.firstPay <= agreed.lastDay)
+        if (later.id > agreed.askedBy && later.tenant != agreed.tenant && later.firstPay <= agreed.due)
             return false;
     }
     for (const Span &span : coveredDays) {
@@ -398,6 +399,20 @@ QList<BillingRule::Charge> BillingRule::overlaps(int leaseId) const
         if (charge.tenant != saving->tenant && !charge.forgiven && charge.lastDay >= saving->firstPay
             && charge.due <= saving->end)
             others.append(charge);
+    }
+    return others;
+}
+
+QList<BillingRule::Charge> BillingRule::agreedOverlaps(int leaseId) const
+{
+    QList<Charge> others;
+    const Lease *saving = lease(leaseId);
+    if (!saving)
+        return others;
+    for (const Agreed &agreed : m_facts.agreed) {
+        if (agreed.tenant != saving->tenant && agreed.lastDay >= saving->firstPay && agreed.due <= saving->end
+            && agreedStands(agreed, covered(agreed.tenant, agreed.line, false)))
+            others.append({agreed.tenant, agreed.line, agreed.due, agreed.lastDay, agreed.cents, agreed.lease, false});
     }
     return others;
 }

@@ -36,7 +36,10 @@
 //     neither deleted nor ended before that lease's first payment date.
 //  7. A lease saved where the tenant's previous lease here left whole periods uncharged asks whether
 //     to charge them; yes charges them in the earlier terms as they fall due, until another tenant's
-//     lease saved later takes those days, and never where his own charges cover a day of them.
+//     lease saved later takes the apartment from its first payment date, and never where his own
+//     charges cover a day of them. Like every other period, one is judged by its due date: due before
+//     that first payment date it is charged whole, its days past it an overlap both pay, told to the
+//     clerk as at any change of tenant; due on or after it, it is not charged.
 //  8. Every command posts what fell due up to today before and after its act.
 //  9. Charge Ahead posts the next periods of each of the tenant's lines: the lease's first, then the
 //     days he agreed to.
@@ -156,6 +159,8 @@ public:
     QList<Agreed> question(int leaseId) const;
     // Other tenants' charges on days lease `leaseId` holds.
     QList<Charge> overlaps(int leaseId) const;
+    // Periods other tenants agreed to, not yet charged, that will be charged on days lease `leaseId` holds.
+    QList<Charge> agreedOverlaps(int leaseId) const;
 
     // A line of lease `leaseId` on whose days its tenant's own earlier charges stand in other terms (an
     // amount or a frequency not the lease's): they stay charged, and the lease's schedule goes on past

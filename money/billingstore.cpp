@@ -512,6 +512,13 @@ QStringList BillingStore::leaseSaved(int rid, int tid, const QDate &firstPay, co
 
     // Other tenants' charges on the days this lease holds: both pay them, unless the clerk forgives them.
     notices += charged(rule().overlaps(rid), tr("These are days this lease holds."));
+    // Days another tenant agreed to, falling due later, run into this lease the same: told now, as they
+    // would be had they fallen due before the lease was typed.
+    for (const BillingRule::Charge &agreed : rule().agreedOverlaps(rid))
+        notices << tr("%1 is to be charged %2 %3 - %4: %5 when it falls due, as agreed. These are days this lease "
+                      "holds.")
+                       .arg(tenantName(agreed.tenant), typeOf(agreed.line, agreed.tenant), dayText(agreed.due),
+                            dayText(agreed.lastDay), moneyText(agreed.cents));
     notices += kept(rid);
     return notices;
 }

@@ -111,85 +111,108 @@ bool AdjustRentDialog::applyShown(RentAdjustment &adjustment)
     });
 }
 
-void AdjustRentDialog::accept()
+bool AdjustRentDialog::valuesRead(QVariant *amount, QVariant *percent)
 {
     if (scope != AllApartments && ui->code->text().trimmed().isEmpty()) {
         MsgBox::information(this, tr("You haven't selected a valid tenant, apartment, or building."));
-        return;
+        return false;
     }
     if (ui->amount->isBlank() && ui->percent->isBlank()) {
         MsgBox::information(this, tr("Enter a valid value into the 'Percentage Increase' or the 'Increase by Amount' fields."));
-        return;
+        return false;
     }
-    const QVariant amount = ui->amount->amount();
-    const QVariant percent = ui->percent->amount();
-    if (!amount.isValid()) {
+    *amount = ui->amount->amount();
+    *percent = ui->percent->amount();
+    if (!amount->isValid()) {
         MsgBox::information(this, tr("The value in the 'Increase by Amount' field is not a number."));
-        return;
+        return false;
     }
-    if (!percent.isValid()) {
+    if (!percent->isValid()) {
         MsgBox::information(this, tr("The value in the 'Percentage Increase' field is not a number."));
-        return;
+        return false;
     }
-    if (amount.toDouble() == 0.0 && percent.toDouble() == 0.0) {
-        QDialog::accept();
-        return;
-    }
+    return true;
+}
 
-    RentAdjustment::Scope adjusted = RentAdjustment::AllApartments;
+RentAdjustment::Scope AdjustRentDialog::adjustedScope() const
+{
     switch (scope) {
     case AllApartments:
         break;
     case SelectedTenant:
-        adjusted = RentAdjustment::Tenant;
-        break;
+        return RentAdjustment::Tenant;
     case Building:
-        adjusted = RentAdjustment::Building;
-        break;
+        return RentAdjustment::Building;
     case SelectedApartment:
-        adjusted = RentAdjustment::Apartment;
-        break;
+        return RentAdjustment::Apartment;
     }
-    RentAdjustment::Apply mode = RentAdjustment::CurrentAgreements;
+    return RentAdjustment::AllApartments;
+}
+
+RentAdjustment::Apply AdjustRentDialog::appliedTo() const
+{
     if (ui->applyFuture->isChecked())
-        mode = RentAdjustment::FutureRates;
-    else if (ui->applyBoth->isChecked())
-        mode = RentAdjustment::Both;
+        return RentAdjustment::FutureRates;
+    if (ui->applyBoth->isChecked())
+        return RentAdjustment::Both;
+    return RentAdjustment::CurrentAgreements;
+}
+
+bool AdjustRentDialog::confirmed(const RentAdjustment &adjustment, bool byAmount, double value)
+{
+    // The value as it was read, so that a slip (a group sign taken for a decimal point) shows, and what
+    // the rents come to: a change far from what was meant is not made by a single Return.
+    const QLocale desktop;
+    const QString by = byAmount ? tr("%1 each").arg(desktop.toString(MoneyCommand::cents(value), 'f', 2))
+                                : tr("%1 %").arg(desktop.toString(value, 'f', QLocale::FloatingPointShortest));
+    QString question = tr("This will change the rent of %1 apartment(s) and the amount of %2 rent bill(s) by %3: "
+                          "from %4 in all to %5.")
+                           .arg(adjustment.apartmentCount())
+                           .arg(adjustment.billCount())
+                           .arg(by, desktop.toString(adjustment.totalBefore(), 'f', 2),
+                                desktop.toString(adjustment.totalAfter(), 'f', 2));
+    const bool drastic = adjustment.anyDrastic();
+    if (drastic)
+        question += QLatin1Char(' ') + tr("Some of them would more than double or fall below half.");
+    question += QLatin1Char(' ') + tr("Do you want to continue?");
+    return MsgBox::question(this, question, QString(), drastic ? QMessageBox::No : QMessageBox::Yes) == QMessageBox::Yes;
+}
+
+void AdjustRentDialog::refreshApartments()
+{
+    QSqlDoubleQueryModel *apartments = dataSource->apartmentsQueryModel();
+    const QString statement = apartments->query().lastQuery();
+    qCDebug(velloranLog) << statement;
+    apartments->setQuery(statement, QSqlDatabase());
+    emit dataSource->apartmentsRefresh();
+}
+
+void AdjustRentDialog::accept()
+{
+    QVariant amount;
+    QVariant percent;
+    if (!valuesRead(&amount, &percent))
+        return;
+    if (amount.toDouble() == 0.0 && percent.toDouble() == 0.0) {
+        QDialog::accept();
+        return;
+    }
     const bool byAmount = ui->increaseAmount->isChecked();
-    RentAdjustment adjustment(adjusted, chosenKey, mode, byAmount ? RentAdjustment::ByAmount : RentAdjustment::ByPercent,
-                              (byAmount ? amount : percent).toDouble());
+    const double value = (byAmount ? amount : percent).toDouble();
+    RentAdjustment adjustment(adjustedScope(), chosenKey, appliedTo(),
+                              byAmount ? RentAdjustment::ByAmount : RentAdjustment::ByPercent, value);
     if (!adjustment.prepare()) {
         MsgBox::information(this, adjustment.message());
         return;
     }
     if (adjustment.apartmentCount() > 0 || adjustment.billCount() > 0) {
-        // The value as it was read, so that a slip (a group sign taken for a decimal point) shows, and
-        // what the rents come to: a change far from what was meant is not made by a single Return.
-        const QLocale desktop;
-        const QString by = byAmount ? tr("%1 each").arg(desktop.toString(MoneyCommand::cents(amount.toDouble()), 'f', 2))
-                                    : tr("%1 %").arg(desktop.toString(percent.toDouble(), 'f', QLocale::FloatingPointShortest));
-        QString question = tr("This will change the rent of %1 apartment(s) and the amount of %2 rent bill(s) by %3: "
-                              "from %4 in all to %5.")
-                               .arg(adjustment.apartmentCount())
-                               .arg(adjustment.billCount())
-                               .arg(by, desktop.toString(adjustment.totalBefore(), 'f', 2),
-                                    desktop.toString(adjustment.totalAfter(), 'f', 2));
-        const bool drastic = adjustment.anyDrastic();
-        if (drastic)
-            question += QLatin1Char(' ') + tr("Some of them would more than double or fall below half.");
-        question += QLatin1Char(' ') + tr("Do you want to continue?");
-        if (MsgBox::question(this, question, QString(), drastic ? QMessageBox::No : QMessageBox::Yes) != QMessageBox::Yes)
+        if (!confirmed(adjustment, byAmount, value))
             return;
         if (!applyShown(adjustment)) {
             MsgBox::information(this, adjustment.message());
             return;
         }
     }
-
-    QSqlDoubleQueryModel *apartments = dataSource->apartmentsQueryModel();
-    const QString statement = apartments->query().lastQuery();
-    qCDebug(velloranLog) << statement;
-    apartments->setQuery(statement, QSqlDatabase());
-    emit dataSource->apartmentsRefresh();
+    refreshApartments();
     QDialog::accept();
 }

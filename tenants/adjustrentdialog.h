@@ -1,9 +1,10 @@
 #ifndef ADJUSTRENTDIALOG_H
 #define ADJUSTRENTDIALOG_H
 
+#include "money/rentadjustment.h"
+
 #include <QDialog>
 
-class RentAdjustment;
 class XDataSource;
 
 namespace Ui {
@@ -35,6 +36,15 @@ private:
     enum Scope { SelectedTenant, AllApartments, SelectedApartment, Building };
 
     void setScope(Scope scope, bool checked);
+    // The amount and the percentage typed, each read or blank; false, the clerk told why, where the
+    // choice is incomplete or a value is no number.
+    bool valuesRead(QVariant *amount, QVariant *percent);
+    RentAdjustment::Scope adjustedScope() const;
+    RentAdjustment::Apply appliedTo() const;
+    // Whether the clerk answers Yes to the change, by `value` (an amount or a percentage), named.
+    bool confirmed(const RentAdjustment &adjustment, bool byAmount, double value);
+    // The apartments list reads the rents again.
+    void refreshApartments();
     // Applies the adjustment while the wait cursor, and for a large one a progress dialog, show it.
     bool applyShown(RentAdjustment &adjustment);
     // About a second's work: the rows written and leases posted around, or the leases alone, beyond

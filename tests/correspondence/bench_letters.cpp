@@ -23,7 +23,6 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -160,19 +159,11 @@ int measureLetters(const QString &file, bool half)
 
 bool measure(const QString &mode, const QString &file, bool half, int &letters, double &ms)
 {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(QCoreApplication::applicationFilePath(),
-                  {mode, file, half ? QStringLiteral("half") : QStringLiteral("full")});
-    if (!process.waitForFinished(-1) || process.exitCode() != 0) {
-        std::printf("%s on %s failed\n", qPrintable(mode), qPrintable(file));
+    QVector<double> read;
+    if (!runMeasuring({mode, file, half ? QStringLiteral("half") : QStringLiteral("full")}, 2, &read))
         return false;
-    }
-    const QStringList parts = QString::fromLatin1(process.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
-    if (parts.size() != 2)
-        return false;
-    letters = parts.at(0).toInt();
-    ms = parts.at(1).toDouble();
+    letters = int(read.at(0));
+    ms = read.at(1);
     return true;
 }
 

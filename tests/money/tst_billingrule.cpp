@@ -98,7 +98,8 @@ void TestBillingRule::clerksCases()
     QCOMPARE(program.asked, asked);
 }
 
-// At a turnover the newcomer is told of the leaver's charges on his days; each bill shows its next date.
+// At a turnover the newcomer is told of the leaver's charges on his days, posted or agreed to; each bill
+// shows its next date.
 void TestBillingRule::turnoverTellsAndRowsShow()
 {
     BillingReplay replay;
@@ -129,6 +130,14 @@ void TestBillingRule::turnoverTellsAndRowsShow()
     QCOMPARE(rows.size(), 2);
     QCOMPARE(qMakePair(rows.first().tenant, rows.first().nextDate), qMakePair(1, d("2027-04-01")));
     QVERIFY(!rows.first().completed);
+
+    // A newcomer from 15 April is told now of the April agreed to (rent and parking), charged whole when it
+    // falls due.
+    replay.apply(lease("2027-03-10", 3, 130000, 3, "2027-04-15", "2028-04-14"));
+    shown.clear();
+    for (const BillingRule::Charge &agreed : BillingRule(replay.facts()).agreedOverlaps(4))
+        shown << qMakePair(agreed.line, agreed.due);
+    QCOMPARE(shown, (QList<QPair<int, QDate>>{{0, d("2027-04-01")}, {1, d("2027-04-01")}}));
 }
 
 void TestBillingRule::randomClerksKeepTheBooks()

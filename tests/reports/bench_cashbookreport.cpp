@@ -25,17 +25,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPrintPreviewDialog>
-#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <sys/resource.h>
 
-#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -69,13 +66,9 @@ int measureStatement()
     const struct rusage start = usage();
     QElapsedTimer timer;
     timer.start();
-    QSqlQuery query;
-    query.setForwardOnly(true);
-    if (!query.exec(statement())) {
-        std::fprintf(stderr, "%s\n", qPrintable(query.lastError().text()));
+    const int rows = readStatement(statement());
+    if (rows < 0)
         return 2;
-    }
-    const int rows = readEveryValue(query);
     printFigures(rows, timer.nsecsElapsed(), start);
     return 0;
 }
@@ -132,31 +125,15 @@ struct Figures
 
 bool measure(const QStringList &arguments, Figures &figures)
 {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QElapsedTimer timer;
-    timer.start();
-    process.start(QCoreApplication::applicationFilePath(), arguments);
-    if (!process.waitForFinished(-1) || process.exitCode() != 0) {
-        std::printf("%s failed\n", qPrintable(arguments.join(QLatin1Char(' '))));
+    QVector<double> read;
+    if (!runMeasuring(arguments, 5, &read, QString(), &figures.processMs))
         return false;
-    }
-    figures.processMs = timer.nsecsElapsed() / 1e6;
-    const QStringList parts = QString::fromLatin1(process.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
-    if (parts.size() != 5)
-        return false;
-    figures.rows = parts.at(0).toInt();
-    figures.ms = parts.at(1).toDouble();
-    figures.cpuMs = parts.at(2).toDouble();
-    figures.faults = parts.at(3).toDouble();
-    figures.mb = parts.at(4).toDouble();
+    figures.rows = int(read.at(0));
+    figures.ms = read.at(1);
+    figures.cpuMs = read.at(2);
+    figures.faults = read.at(3);
+    figures.mb = read.at(4);
     return true;
-}
-
-double median(QVector<Figures> runs, double Figures::*figure)
-{
-    std::sort(runs.begin(), runs.end(), [figure](const Figures &a, const Figures &b) { return a.*figure < b.*figure; });
-    return runs.at(runs.size() / 2).*figure;
 }
 
 int drive(const QString &file, int rounds)

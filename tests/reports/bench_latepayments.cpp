@@ -34,7 +34,6 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -75,13 +74,9 @@ int measureRaw(const QString &file)
     const struct rusage start = usage();
     QElapsedTimer timer;
     timer.start();
-    QSqlQuery query(QSqlDatabase::database(QStringLiteral("raw")));
-    query.setForwardOnly(true);
-    if (!query.exec(statement())) {
-        std::fprintf(stderr, "%s\n", qPrintable(query.lastError().text()));
+    const int rows = readStatement(statement(), QSqlDatabase::database(QStringLiteral("raw")));
+    if (rows < 0)
         return 2;
-    }
-    const int rows = readEveryValue(query);
     printFigures(rows, timer, start);
     return 0;
 }
@@ -186,20 +181,10 @@ struct Figures
 
 bool measure(const QString &mode, const QString &file, const QString &pdf, Figures &figures)
 {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(QCoreApplication::applicationFilePath(), {mode, file, pdf});
-    if (!process.waitForFinished(-1) || process.exitCode() != 0) {
-        std::printf("%s on %s failed\n", qPrintable(mode), qPrintable(file));
+    QVector<double> read;
+    if (!runMeasuring({mode, file, pdf}, 4, &read))
         return false;
-    }
-    const QStringList parts = QString::fromLatin1(process.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
-    if (parts.size() != 4)
-        return false;
-    figures.rows = parts.at(0).toInt();
-    figures.ms = parts.at(1).toDouble();
-    figures.cpuMs = parts.at(2).toDouble();
-    figures.mb = parts.at(3).toDouble();
+    figures = {int(read.at(0)), read.at(1), read.at(2), read.at(3)};
     return true;
 }
 
@@ -260,25 +245,17 @@ int drive(const QString &large)
     const double memory = report[1].mb / raw[1].mb;
 
     // The clerk's way, into the preview and out of it again.
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--preview"), big, pdf});
-    if (!process.waitForFinished(-1) || process.exitCode() != 0) {
-        std::printf("--preview on %s failed\n", qPrintable(big));
+    QVector<double> parts;
+    if (!runMeasuring({QStringLiteral("--preview"), big, pdf}, 8, &parts))
         return 2;
-    }
-    const QStringList parts = QString::fromLatin1(process.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
-    if (parts.size() != 8)
-        return 2;
-    const double previewMs = parts.at(1).toDouble();
-    const double previewMb = parts.at(3).toDouble();
-    const double before = parts.at(4).toDouble();
-    const double warm = parts.at(5).toDouble();
-    const double shown = parts.at(6).toDouble();
-    const double after = parts.at(7).toDouble();
-    std::printf("%-8s | %27s | %8.1f %8.1f %9.1f | %5.1fx %6s %6.1fx   (preview)\n", qPrintable(parts.at(0)), "",
-                previewMs / 1e3, parts.at(2).toDouble() / 1e3, previewMb, previewMs / raw[1].ms, "",
-                previewMb / raw[1].mb);
+    const double previewMs = parts.at(1);
+    const double previewMb = parts.at(3);
+    const double before = parts.at(4);
+    const double warm = parts.at(5);
+    const double shown = parts.at(6);
+    const double after = parts.at(7);
+    std::printf("%-8.0f | %27s | %8.1f %8.1f %9.1f | %5.1fx %6s %6.1fx   (preview)\n", parts.at(0), "",
+                previewMs / 1e3, parts.at(2) / 1e3, previewMb, previewMs / raw[1].ms, "", previewMb / raw[1].mb);
     std::printf("process before the report %.1f MB, %.1f MB with the statement once run, %.1f MB with a short report "
                 "shown as well; after the preview closed %.1f MB (%.2fx the size with the statement once run, the "
                 "preview's code and fonts first loaded by the report)\n",

@@ -36,12 +36,9 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QStyleOptionGraphicsItem>
-#include <QProcess>
 #include <QTimer>
 
-#include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -108,13 +105,9 @@ int measureStatement(const MenuReport &report)
     const double idle = residentMb();
     QElapsedTimer timer;
     timer.start();
-    QSqlQuery query;
-    query.setForwardOnly(true);
-    if (!query.exec(report.statement)) {
-        std::fprintf(stderr, "%s\n", qPrintable(query.lastError().text()));
+    const int rows = readStatement(report.statement);
+    if (rows < 0)
         return 2;
-    }
-    const int rows = readEveryValue(query);
     std::printf("%d %.1f %.1f %.1f\n", rows, timer.nsecsElapsed() / 1e6, usage().ru_maxrss / 1024.0, idle);
     return 0;
 }
@@ -235,24 +228,11 @@ struct Figures
 
 bool measure(const QStringList &arguments, Figures &figures, const QString &program = QString())
 {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(program.isEmpty() ? QCoreApplication::applicationFilePath() : program, arguments);
-    if (!process.waitForFinished(-1) || process.exitCode() != 0) {
-        std::printf("%s failed\n", qPrintable(arguments.join(QLatin1Char(' '))));
+    QVector<double> read;
+    if (!runMeasuring(arguments, 4, &read, program))
         return false;
-    }
-    const QStringList parts = QString::fromLatin1(process.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
-    if (parts.size() != 4)
-        return false;
-    figures = {parts.at(0).toDouble(), parts.at(1).toDouble(), parts.at(2).toDouble(), parts.at(3).toDouble()};
+    figures = {read.at(0), read.at(1), read.at(2), read.at(3)};
     return true;
-}
-
-double median(QVector<Figures> runs, double Figures::*figure)
-{
-    std::sort(runs.begin(), runs.end(), [figure](const Figures &a, const Figures &b) { return a.*figure < b.*figure; });
-    return runs.at(runs.size() / 2).*figure;
 }
 
 int drive(const QString &file, int rounds, const QString &against)
@@ -288,7 +268,6 @@ int drive(const QString &file, int rounds, const QString &against)
     std::printf("Long reports into their preview, medians of %d rounds\n", rounds);
     std::printf("%-24s %8s | %11s %11s %6s | %8s %8s  %s\n", "", "rows", "statement s", "preview s", "x", "peak MB",
                 "idle MB", "targets");
-    bool met = true;
     double seconds[count];
     for (int i = 0; i < count; ++i) {
         const Case &c = Cases[i];
@@ -299,8 +278,7 @@ int drive(const QString &file, int rounds, const QString &against)
         const double ratio = seconds[i] / statement;
         QString targets;
         const auto target = [&](bool ok, const QString &text) {
-            targets += text + (ok ? QStringLiteral(" ok  ") : QStringLiteral(" MISSED  "));
-            met = met && ok;
+            targets += text + QLatin1Char(' ') + QLatin1String(targetMark(ok)) + QStringLiteral("  ");
         };
         if (c.timeTarget > 0)
             target(ratio <= c.timeTarget, QStringLiteral("<= %1x").arg(c.timeTarget));
@@ -327,12 +305,10 @@ int drive(const QString &file, int rounds, const QString &against)
     const double timeGrowth = median(growth, &Figures::ms);
     const double memoryGrowth = median(growth, &Figures::mb);
     const bool scales = timeGrowth <= 2.1 && memoryGrowth <= 2.1;
-    met = met && scales;
     std::printf("\ntwice the rows (a year against half a year): time x%.2f, memory above idle x%.2f   <= 2.1x %s\n"
                 "  time, round by round:%s; the medians' ratio x%.2f\n",
-                timeGrowth, memoryGrowth, scales ? "ok" : "MISSED", qPrintable(each), seconds[2] / seconds[1]);
-    std::printf("%s\n", met ? "every target met" : "some targets missed");
-    return 0;
+                timeGrowth, memoryGrowth, targetMark(scales), qPrintable(each), seconds[2] / seconds[1]);
+    return benchVerdict();
 }
 
 } // namespace

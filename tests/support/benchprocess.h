@@ -1,21 +1,28 @@
 #ifndef BENCHPROCESS_H
 #define BENCHPROCESS_H
 
-// What the benchmarks' measuring processes share: the office's file opened on the embedded engine, the
-// process's own accounting of its processor time, page faults and peak memory, and the marking of the
-// figures that have a target.
+// What the benchmarks' measuring processes share: the office's file opened on the embedded engine, a
+// statement read whole, the process's own accounting of its processor time, page faults and peak
+// memory; what their driving process shares: a measuring process run and its figures read, the median
+// of a figure over rounds; and the marking of the figures that have a target.
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVariant>
+#include <QVector>
 #include <QString>
+#include <QStringList>
 
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 
 inline bool openDatabase(const QString &file, const QString &connection = QLatin1String(QSqlDatabase::defaultConnection))
@@ -44,6 +51,18 @@ inline int readEveryValue(QSqlQuery &query)
     return rows;
 }
 
+// `sql` run forward only on `db` and every value of its rows read; the rows, or -1 (the error told).
+inline int readStatement(const QString &sql, const QSqlDatabase &db = QSqlDatabase::database())
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.exec(sql)) {
+        std::fprintf(stderr, "%s\n", qPrintable(query.lastError().text()));
+        return -1;
+    }
+    return readEveryValue(query);
+}
+
 inline struct rusage usage()
 {
     struct rusage figures {};
@@ -65,6 +84,40 @@ inline double cpuMs(const struct rusage &figures)
 {
     return (figures.ru_utime.tv_sec + figures.ru_stime.tv_sec) * 1e3
         + (figures.ru_utime.tv_usec + figures.ru_stime.tv_usec) / 1e3;
+}
+
+// The driving process's run of a measuring process: `program` (this one where empty) with `arguments`,
+// its standard output one line of `count` figures apart by spaces. False, the run told, where it
+// failed or gave other output; `wallMs`, where given, is how long it took from start to end.
+inline bool runMeasuring(const QStringList &arguments, int count, QVector<double> *figures,
+                         const QString &program = QString(), double *wallMs = nullptr)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer timer;
+    timer.start();
+    process.start(program.isEmpty() ? QCoreApplication::applicationFilePath() : program, arguments);
+    if (!process.waitForFinished(-1) || process.exitCode() != 0) {
+        std::printf("%s failed\n", qPrintable(arguments.join(QLatin1Char(' '))));
+        return false;
+    }
+    if (wallMs)
+        *wallMs = timer.nsecsElapsed() / 1e6;
+    const QStringList parts = QString::fromLatin1(process.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
+    if (parts.size() != count)
+        return false;
+    figures->clear();
+    for (const QString &part : parts)
+        figures->append(part.toDouble());
+    return true;
+}
+
+// The median of one figure over the rounds' measurements.
+template <typename Figures>
+double median(QVector<Figures> runs, double Figures::*figure)
+{
+    std::sort(runs.begin(), runs.end(), [figure](const Figures &a, const Figures &b) { return a.*figure < b.*figure; });
+    return runs.at(runs.size() / 2).*figure;
 }
 
 // A figure with a target ends its line with the mark this gives, "ok" or "MISSED", and the run ends

@@ -467,6 +467,15 @@ QList<ClerkCase> officeCases()
                    lease("2027-04-10", 2, 120000, 3, "2027-05-01", "2028-04-30"), plain(ClerkAct::Run, "2027-06-10"),
                    kept("2027-06-10", 1, 4500, "2027-01-01"), plain(ClerkAct::Run, "2028-02-10")},
                   1, monthly(1, d("2027-01-01"), 4, 4500) + monthly(2, d("2027-05-01"), 10, 4500), {false, false}});
+    // Juniper's quarter of 2027 agreed to, the apartment then let to Leontine from 1 February: the same
+    // charges whichever day her lease was typed.
+    for (const auto &[typed, name] : {std::pair{"2026-12-08", "a quarter agreed to is charged whole, her lease typed first"},
+                                      std::pair{"2027-01-10", "a quarter agreed to is charged whole, her lease typed after"}})
+        cases.append({name, {lease("2026-12-01", 1, 300000, 4, "2027-01-01", "2027-12-31"), plain(ClerkAct::DeleteLease, "2026-12-01"),
+                             lease("2026-12-01", 1, 300000, 4, "2028-01-01", "2028-12-31", true),
+                             plain(ClerkAct::DeleteLease, "2026-12-01"), lease(typed, 3, 110000, 3, "2027-02-01", "2028-01-31"),
+                             plain(ClerkAct::Run, "2027-02-04")},
+                      0, QStringList{"1 2027-01-01 300000", "3 2027-02-01 110000"}, {false, true, false}});
     return cases;
 }
 

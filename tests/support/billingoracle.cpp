@@ -407,7 +407,7 @@ private:
         }
         for (const Lease &other : m_leases) {
             if (other.tenant != agreed.tenant && other.savedAt > agreed.answeredAt
-                && other.firstPay <= agreed.period.lastDay)
+                && other.firstPay <= agreed.period.due)
                 return false;
         }
         return !covered(agreed.tenant, agreed.line).firstIn(agreed.period.due, agreed.period.lastDay).isValid();

@@ -67,9 +67,11 @@
 //     Yes keeps those periods at the amounts named, charged under the earlier lease as they fall due,
 //     after the lease in force has posted, unless by then the line was deleted before the due date, its
 //     end is on or before it, a day of the period is covered by his charges, or another tenant's lease
-//     saved after the answer begins on or before its last day. No keeps nothing.
-//     > A period such a later first payment date cuts stops whole. Agreed periods not yet charged never
-//       cover days for rule 4; the terms named are kept whatever the bill's later edits.
+//     saved after the answer begins on or before its due date. No keeps nothing.
+//     > Judged by its due date like every period: one due before such a later first payment date is
+//       charged whole, its days past that date an overlap both pay (rule 4); one due on or after it is
+//       not charged. Agreed periods not yet charged never cover days for rule 4; the terms named are
+//       kept whatever the bill's later edits.
 //  8. Every act posts what fell due up to its day, does its act, and posts again. A posting charges the
 //     lease in force first, then the agreed periods, and repeats until nothing more falls due.
 //  9. Charge Ahead N posts on each of the tenant's lines (those of the lease in force, and those where
