@@ -710,7 +710,42 @@ bool RecordDialogBase::submitMapper(const QString &failure)
 
 bool RecordDialogBase::acceptRecord(const QString &generator, const QString &failure)
 {
-    if (!confirmSubmit())
+    if (!submitSteps(generator, failure))
+        return false;
+    QDialog::accept();
+    return true;
+}
+
+bool RecordDialogBase::saveRecord(const QString &generator, const QString &failure)
+{
+    const int row = m_mapper->currentIndex();
+    if (!submitSteps(generator, failure))
+        return false;
+    // A write that read the table again has left the mapper on no row: it is put back on its own, which
+    // takes what the fields show as opened.
+    if (m_mapper->currentIndex() != row)
+        m_mapper->setCurrentIndex(row);
+    else
+        openRecord(recordKey());
+    return true;
+}
+
+bool RecordDialogBase::rowChanged() const
+{
+    auto *table = qobject_cast<QSqlTableModel *>(m_mapper->model());
+    const int row = m_mapper->currentIndex();
+    if (!table || row < 0)
+        return false;
+    for (int column = 0; column < table->columnCount(); ++column) {
+        if (table->isDirty(table->index(row, column)))
+            return true;
+    }
+    return false;
+}
+
+bool RecordDialogBase::submitSteps(const QString &generator, const QString &failure)
+{
+    if (m_asks && !confirmSubmit())
         return false;
     if (recordKey().isNull() && !generator.isEmpty() && !giveKey(generator))
         return false;
@@ -718,8 +753,5 @@ bool RecordDialogBase::acceptRecord(const QString &generator, const QString &fai
         if (field)
             trimTouched({field});
     }
-    if (!submitMapper(failure) || !afterSubmit())
-        return false;
-    QDialog::accept();
-    return true;
+    return submitMapper(failure) && afterSubmit();
 }

@@ -168,6 +168,13 @@ protected:
     // showing `failure` when the model refuses; afterSubmit; then the editor closes as accepted. False,
     // with the editor left open, when any step refuses.
     bool acceptRecord(const QString &generator = QString(), const QString &failure = QString());
+    // The same steps for an editor that stays open after a save (a notice, a letter): what it shows then
+    // is what a further save compares with.
+    bool saveRecord(const QString &generator = QString(), const QString &failure = QString());
+    // For an editor whose save is not asked about (its own Save button, which says what it does).
+    void submitWithoutQuestion() { m_asks = false; }
+    // Whether the mapper's row holds a change not yet written to the database.
+    bool rowChanged() const;
     // What an editor writes beside its row once the row is submitted (false keeps the editor open).
     virtual bool afterSubmit() { return true; }
 
@@ -183,6 +190,8 @@ private:
     // row as it holds it; false after showing `failure` when the model refuses,
     // or after saying so when a plain-text field holds more than its column does.
     bool submitMapper(const QString &failure);
+    // The steps acceptRecord and saveRecord share.
+    bool submitSteps(const QString &generator, const QString &failure);
     // An entry of a choice box: its text, what it stores, and the key of the row it was read from.
     struct Choice
     {
@@ -215,6 +224,7 @@ private:
     QList<ConvertedField> m_converted;
     QList<QPointer<QLineEdit>> m_trimmed;
     bool m_newRecord = true;
+    bool m_asks = true;
     bool m_shown = false;
 };
 
