@@ -26,7 +26,8 @@ class XDataSource;
 // a uniqueness lookup, the question, a new key from the table's generator, then the mapper's submit
 // into the model's cached row. Each step shows its own message and says whether to go on; a refusal
 // leaves the editor open with what was typed. The editor writes nothing to the database itself: the
-// window that opened it writes or reverts the row.
+// window that opened it writes or reverts the row; a notice and a letter, whose Save writes at once, do
+// it in afterSubmit.
 //
 // How an editor writes back, the one rule for all of them: every field, mapped as it stands or through a
 // conversion of the editor's (a date parsed from a line edit, a flag shown as two buttons, an amount), is
@@ -36,8 +37,9 @@ class XDataSource;
 // editor trims them. A choice list filled again while the editor is open keeps the value its box stood
 // on. A record is new when it has no key, and a new record takes what all its fields hold. What the row
 // is given that the clerk did not type (a default of a new row, its key, what a picker chose) goes in by
-// setNonClerkValue. Every editor ends in acceptRecord: the question, a key for a row that has none, the
-// one submit.
+// setNonClerkValue. Every editor ends in acceptRecord (saveRecord where it stays open): the question, a
+// key for a row that has none, the one submit. The tenant's vehicles, pets and occupants and the
+// program options, rows their callers write, hand over what the clerk changed by ifTouched and touched.
 class RecordDialogBase : public QDialog
 {
     Q_OBJECT
@@ -137,9 +139,6 @@ protected:
     // A key from `generator` into the mapper's row, which has none: false after "database error" when
     // the generator gives none. An editor whose sub-rows need the key draws it as it opens.
     bool giveKey(const QString &generator);
-    // What each field shows now is what it opened on: after a save that keeps the editor open.
-    void keepOpenedFields();
-
     // False, after showing `message`, when nothing but blanks was typed.
     bool requireText(const QString &text, const QString &message);
     // Runs `sql` with `value` bound to its one placeholder on the hub's shared query. False, after
@@ -186,6 +185,8 @@ private:
     void limitMappedToColumns();
     bool textsFitColumns();
     void chooseRow();
+    // What each field shows now is what it opened on: after a save that keeps the editor open.
+    void keepOpenedFields();
     // The fields the clerk changed (touched()) into the model's cached row, each other field leaving the
     // row as it holds it; false after showing `failure` when the model refuses,
     // or after saying so when a plain-text field holds more than its column does.
