@@ -4,6 +4,7 @@
 #include "datahub/msgbox.h"
 #include "datahub/xdatasource.h"
 
+#include <QDataWidgetMapper>
 #include <QSqlRecord>
 
 namespace {
@@ -24,12 +25,17 @@ EmailConfigureDialog::EmailConfigureDialog(XDataSource *dataSource, int kind, QW
     else
         setWindowTitle(tr("Configure Custom Email"));
 
-    const QSqlRecord notice = m_dataSource->mailModel()->record(kind);
+    QSuperSqlTableModel *model = m_dataSource->mailModel();
+    createMapper(model)->setCurrentIndex(kind);
+    submitWithoutQuestion();
+    const QSqlRecord notice = model->record(kind);
     ui->subject->setText(notice.value(SubjectColumn).toString());
     ui->introduction->setPlainText(notice.value(IntroColumn).toString());
     ui->signoff->setPlainText(notice.value(SignOffColumn).toString());
-    watchFields({ui->subject, ui->introduction, ui->signoff});
-    openRecord(notice.value(0));
+    // Only the texts the clerk changed are written: a NULL sign-off left alone stays NULL.
+    mapConverted({ui->subject}, SubjectColumn, [this] { return ui->subject->text().trimmed(); });
+    mapConverted({ui->introduction}, IntroColumn, [this] { return ui->introduction->toPlainText(); });
+    mapConverted({ui->signoff}, SignOffColumn, [this] { return ui->signoff->toPlainText(); });
 }
 
 EmailConfigureDialog::~EmailConfigureDialog()
@@ -58,30 +64,17 @@ void EmailConfigureDialog::showPreview()
 
 bool EmailConfigureDialog::saveTemplate()
 {
+    return saveRecord();
+}
+
+bool EmailConfigureDialog::afterSubmit()
+{
     QSuperSqlTableModel *model = m_dataSource->mailModel();
-    // Only the texts the clerk changed are written: a NULL sign-off left alone stays NULL.
-    const QList<QPair<QWidget *, QVariant>> texts{{ui->subject, ui->subject->text().trimmed()},
-                                                  {ui->introduction, ui->introduction->toPlainText()},
-                                                  {ui->signoff, ui->signoff->toPlainText()}};
-    bool changed = false;
-    bool saved = true;
-    for (int i = 0; i < texts.size(); ++i) {
-        if (!touched(texts.at(i).first))
-            continue;
-        changed = true;
-        saved = saved && XDataSource::setCellValue(model, SubjectColumn + i, m_kind, texts.at(i).second);
-    }
-    if (!changed)
+    if (!rowChanged() || model->submitRowInView(m_kind, true, false, nullptr))
         return true;
-    saved = saved && model->submitRowInView(m_kind, true, false, nullptr);
-    if (!saved) {
-        model->revertRow(m_kind);
-        MsgBox::information(this, tr("Unable to submit data"));
-        return false;
-    }
-    // What is stored now is what a further save compares with.
-    keepOpenedFields();
-    return true;
+    model->revertRow(m_kind);
+    MsgBox::information(this, tr("Unable to submit data"));
+    return false;
 }
 
 void EmailConfigureDialog::on_pushButton_3_clicked()
@@ -97,6 +90,5 @@ void EmailConfigureDialog::on_pushButton_clicked()
 void EmailConfigureDialog::on_pushButton_2_clicked()
 {
     // A failed save keeps the window open with the texts as typed, so nothing is lost.
-    if (saveTemplate())
-        accept();
+    acceptRecord();
 }

@@ -24,6 +24,10 @@ public:
     void showPreview();
     bool saveTemplate();
 
+protected:
+    // The notice is written at once, as the window's Save says.
+    bool afterSubmit() override;
+
 private slots:
     void on_pushButton_3_clicked();
     void on_pushButton_clicked();

@@ -15,6 +15,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QBitArray>
+#include <QDataWidgetMapper>
 #include <QDir>
 #include <QFile>
 #include <QException>
@@ -565,6 +566,8 @@ LettersDialog::LettersDialog(XDataSource *dataSource, int letterKey, QWidget *pa
 
     QSqlTableModel *letters = m_data->lettersModel();
     letters->setFilter(QStringLiteral("Lid = %1").arg(m_letterKey));
+    createMapper(letters)->setCurrentIndex(0);
+    submitWithoutQuestion();
     const QSqlRecord record = letters->record(0);
     const QString body = record.value(QStringLiteral("body")).toString();
     const QString title = record.value(QStringLiteral("title")).toString();
@@ -597,8 +600,7 @@ LettersDialog::LettersDialog(XDataSource *dataSource, int letterKey, QWidget *pa
     ui->fieldCombo->setCurrentIndex(0);
     ui->textEdit->document()->setModified(false);
     // The body as the editor shows it: the same letter would come back as other markup.
-    watchFields({ui->textEdit});
-    openRecord(record.value(0));
+    mapConverted({ui->textEdit}, letters->fieldIndex(QStringLiteral("body")), [this] { return ui->textEdit->toHtml(); });
     ui->textEdit->setFocus();
 }
 
@@ -622,22 +624,19 @@ QStringList LettersDialog::fieldNames()
 
 bool LettersDialog::saveLetter()
 {
-    if (!touched(ui->textEdit)) {
-        ui->textEdit->document()->setModified(false);
-        return true;
-    }
-    QSuperSqlTableModel *letters = m_data->lettersModel();
-    const QString html = ui->textEdit->toHtml();
-    const bool saved = letters->rowCount() > 0
-                       && XDataSource::setFieldValue(letters, QStringLiteral("body"), 0, html)
-                       && letters->submitRowInView(0, true, false, nullptr);
+    if (!saveRecord())
+        return false;
+    ui->textEdit->document()->setModified(false);
+    return true;
+}
+
+bool LettersDialog::afterSubmit()
+{
     // The model has reverted a row it could not write; the text stays in the editor to try again.
-    if (saved) {
-        ui->textEdit->document()->setModified(false);
-        keepOpenedFields();
-    } else
-        MsgBox::information(this, tr("Unable to submit data"));
-    return saved;
+    if (!rowChanged() || m_data->lettersModel()->submitRowInView(0, true, false, nullptr))
+        return true;
+    MsgBox::information(this, tr("Unable to submit data"));
+    return false;
 }
 
 void LettersDialog::reject()

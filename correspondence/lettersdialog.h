@@ -52,6 +52,10 @@ public:
     // saved is thrown away only when the user says so; otherwise the editor stays open with it.
     void reject() override;
 
+protected:
+    // The letter is written at once, as its Save says.
+    bool afterSubmit() override;
+
 private slots:
     void on_pushButton_clicked();
     void on_pushButton_2_clicked();

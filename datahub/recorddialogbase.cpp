@@ -3,6 +3,7 @@
 
 #include "datahub/msgbox.h"
 #include "datahub/readfailure.h"
+#include "datahub/shortdate.h"
 #include "datahub/xdatasource.h"
 #include "datahub/debuglog.h"
 
@@ -252,7 +253,6 @@ void RecordDialogBase::openRecord(const QVariant &key)
     // A new record has nothing stored to keep: it takes what its fields hold. A saved one is known by
     // its key alone, whatever else it lacks (an older file's row without a date).
     m_newRecord = key.isNull();
-    m_put.clear();
     keepOpenedFields();
 }
 
@@ -324,12 +324,16 @@ bool RecordDialogBase::touched(QWidget *field) const
     return opened != now;
 }
 
-void RecordDialogBase::putField(std::initializer_list<QWidget *> fields, int column, const QVariant &value)
+void RecordDialogBase::mapConverted(std::initializer_list<QWidget *> fields, int column,
+                                    const std::function<QVariant()> &read)
 {
     QList<QPointer<QWidget>> from;
-    for (QWidget *field : fields)
+    for (QWidget *field : fields) {
         from << field;
-    m_put.insert(column, {from, value});
+        if (!m_watched.contains(field))
+            watchFields({field});
+    }
+    m_converted.append({from, column, read});
 }
 
 QVariant RecordDialogBase::ifTouched(QWidget *field, const QVariant &value) const
@@ -343,6 +347,38 @@ void RecordDialogBase::trimTouched(std::initializer_list<QLineEdit *> fields)
         if (touched(field) && field->text() != field->text().trimmed())
             field->setText(field->text().trimmed());
     }
+}
+
+void RecordDialogBase::mapDate(QLineEdit *field, int column)
+{
+    mapConverted({field}, column, [field] { return QVariant(ShortDate::fromText(field->text())); });
+}
+
+void RecordDialogBase::trimOnAccept(std::initializer_list<QLineEdit *> fields)
+{
+    for (QLineEdit *field : fields)
+        m_trimmed << field;
+}
+
+QVariant RecordDialogBase::recordKey() const
+{
+    QAbstractItemModel *model = m_mapper->model();
+    const QModelIndex key = model->index(m_mapper->currentIndex(), 0);
+    // As the table holds it, not as a model that shows its numbers formatted gives it.
+    if (auto *table = qobject_cast<QSqlTableModel *>(model))
+        return table->QSqlTableModel::data(key, Qt::EditRole);
+    return key.data(Qt::EditRole);
+}
+
+bool RecordDialogBase::setNonClerkValue(int column, const QVariant &value)
+{
+    return XDataSource::setCellValue(m_mapper->model(), column, m_mapper->currentIndex(), value);
+}
+
+bool RecordDialogBase::giveKey(const QString &generator)
+{
+    const int key = nextKey(generator);
+    return key >= 0 && setNonClerkValue(0, key);
 }
 
 void RecordDialogBase::limitMappedToColumns()
@@ -393,7 +429,7 @@ bool RecordDialogBase::mapRecord(QSqlTableModel *model, int row, std::initialize
             map->addMapping(field.widget, field.column);
     }
     map->setCurrentIndex(row);
-    return model->record(row).isNull(0);
+    return isNewRecord();
 }
 
 void RecordDialogBase::keepStoredChoices()
@@ -648,13 +684,20 @@ bool RecordDialogBase::submitMapper(const QString &failure)
                            Qt::EditRole);
     }
     bool submitted = true;
-    for (auto it = m_put.cbegin(); it != m_put.cend(); ++it) {
-        const bool changed = std::any_of(it->first.cbegin(), it->first.cend(),
+    for (const ConvertedField &converted : qAsConst(m_converted)) {
+        const bool changed = std::any_of(converted.fields.cbegin(), converted.fields.cend(),
                                          [this](const QPointer<QWidget> &field) { return field && touched(field); });
-        if (changed)
-            submitted = model->setData(model->index(row, it.key()), it->second, Qt::EditRole) && submitted;
+        const QVariant value = changed ? converted.read() : QVariant();
+        if (!value.isValid())
+            continue;
+        const QModelIndex index = model->index(row, converted.column);
+        // A relational model takes only keys it read when it first needed one; a pick is a key it may
+        // not have read yet.
+        auto *table = qobject_cast<QSqlTableModel *>(model);
+        submitted = (table && isRelation(index) ? table->QSqlTableModel::setData(index, value, Qt::EditRole)
+                                                : model->setData(index, value, Qt::EditRole))
+                    && submitted;
     }
-    m_put.clear();
     submitted = model->submit() && submitted;
     if (submitted)
         return true;
@@ -668,21 +711,50 @@ bool RecordDialogBase::submitMapper(const QString &failure)
     return false;
 }
 
-bool RecordDialogBase::submitRecord(QAbstractItemModel *model, int row, const QString &generator, int keyColumn,
-                                    int *newKey)
+bool RecordDialogBase::acceptRecord(const QString &generator, const QString &failure)
 {
-    if (!confirmSubmit())
-        return false;
-    if (model->data(model->index(row, keyColumn), Qt::EditRole).isNull()) {
-        const int key = nextKey(generator);
-        if (key < 0)
-            return false;
-        if (newKey)
-            *newKey = key;
-        XDataSource::setCellValue(model, keyColumn, row, key);
-    }
-    if (!submitMapper())
+    if (!submitSteps(generator, failure))
         return false;
     QDialog::accept();
     return true;
+}
+
+bool RecordDialogBase::saveRecord(const QString &generator, const QString &failure)
+{
+    const int row = m_mapper->currentIndex();
+    if (!submitSteps(generator, failure))
+        return false;
+    // A write that read the table again has left the mapper on no row: it is put back on its own, which
+    // takes what the fields show as opened.
+    if (m_mapper->currentIndex() != row)
+        m_mapper->setCurrentIndex(row);
+    else
+        openRecord(recordKey());
+    return true;
+}
+
+bool RecordDialogBase::rowChanged() const
+{
+    auto *table = qobject_cast<QSqlTableModel *>(m_mapper->model());
+    const int row = m_mapper->currentIndex();
+    if (!table || row < 0)
+        return false;
+    for (int column = 0; column < table->columnCount(); ++column) {
+        if (table->isDirty(table->index(row, column)))
+            return true;
+    }
+    return false;
+}
+
+bool RecordDialogBase::submitSteps(const QString &generator, const QString &failure)
+{
+    if (m_asks && !confirmSubmit())
+        return false;
+    if (recordKey().isNull() && !generator.isEmpty() && !giveKey(generator))
+        return false;
+    for (QLineEdit *field : qAsConst(m_trimmed)) {
+        if (field)
+            trimTouched({field});
+    }
+    return submitMapper(failure) && afterSubmit();
 }

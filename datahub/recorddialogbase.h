@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <initializer_list>
 
 class ChoiceDelegate;
@@ -26,16 +27,20 @@ class XDataSource;
 // a uniqueness lookup, the question, a new key from the table's generator, then the mapper's submit
 // into the model's cached row. Each step shows its own message and says whether to go on; a refusal
 // leaves the editor open with what was typed. The editor writes nothing to the database itself: the
-// window that opened it writes or reverts the row.
+// window that opened it writes or reverts the row; a notice and a letter, whose Save writes at once, do
+// it in afterSubmit.
 //
-// How an editor writes back, the one rule for all of them: every field, mapped or read by the editor
-// itself (a date parsed from a line edit, a flag shown as two buttons, a sub-row's field, a setting), is
+// How an editor writes back, the one rule for all of them: every field, mapped as it stands or through a
+// conversion of the editor's (a date parsed from a line edit, a flag shown as two buttons, an amount), is
 // compared with what it showed once the editor was set up (after the editor's own tidying), and only a
-// field the clerk changed is written: mapped ones by submitMapper, the others given to putField or read
-// through ifTouched. An untouched field leaves the record as it holds it (a NULL, outer blanks, a third
-// decimal); what the clerk typed is what is stored, less the outer blanks where the editor trims them
-// (trimTouched). A choice list filled again while the editor is open keeps the value its box stood on.
-// A record is new when it has no key, and a new record takes what all its fields hold.
+// field the clerk changed is written. An untouched field leaves the record as it holds it (a NULL, outer
+// blanks, a third decimal); what the clerk typed is what is stored, less the outer blanks where the
+// editor trims them. A choice list filled again while the editor is open keeps the value its box stood
+// on. A record is new when it has no key, and a new record takes what all its fields hold. What the row
+// is given that the clerk did not type (a default of a new row, its key, what a picker chose) goes in by
+// setNonClerkValue. Every editor ends in acceptRecord (saveRecord where it stays open): the question, a
+// key for a row that has none, the one submit. The tenant's vehicles, pets and occupants and the
+// program options, rows their callers write, hand over what the clerk changed by ifTouched and touched.
 class RecordDialogBase : public QDialog
 {
     Q_OBJECT
@@ -109,21 +114,33 @@ protected:
 
     // Fields the editor reads itself, watched as the mapped ones are.
     void watchFields(std::initializer_list<QWidget *> fields);
+    // A field of the row that the editor shows converted (a date as the desktop writes it, a flag as two
+    // buttons, a pick as a suite's name): `read` turns what `fields` show into the value of `column`. It
+    // is written with the mapped fields when the clerk changed any of `fields`; an invalid value from
+    // `read` writes nothing. Given once the fields show the record, as watchFields.
+    void mapConverted(std::initializer_list<QWidget *> fields, int column, const std::function<QVariant()> &read);
+    // The same for a date typed as the desktop writes one (ShortDate); a field left empty is a NULL.
+    void mapDate(QLineEdit *field, int column);
     // Whether the clerk changed `field` (mapped or watched) from what it showed when the editor was set
     // up: always for a new record. Outer blanks count: "  Smith" retyped "Smith" is changed.
     bool touched(QWidget *field) const;
-    // `value`, read by the editor from `fields` (watched), for `column` of the mapper's row: written with
-    // the mapped fields by submitMapper when the clerk changed any of them, else the row keeps its own.
-    void putField(std::initializer_list<QWidget *> fields, int column, const QVariant &value);
     // `value`, read from `field`, when the clerk changed it; else an invalid value, which a window that
     // writes the record itself leaves as stored.
     QVariant ifTouched(QWidget *field, const QVariant &value) const;
     // Each field the clerk changed loses its outer blanks; an untouched one keeps what it shows.
     void trimTouched(std::initializer_list<QLineEdit *> fields);
+    // Fields that acceptRecord rids of their outer blanks, where the clerk changed them, once the
+    // question is answered Yes.
+    void trimOnAccept(std::initializer_list<QLineEdit *> fields);
     bool isNewRecord() const { return m_newRecord; }
-    // What each field shows now is what it opened on: after a save that keeps the editor open.
-    void keepOpenedFields();
-
+    // The key of the mapper's row; null until a new row is given one.
+    QVariant recordKey() const;
+    // A value of the mapper's row that is not the clerk's: a default of a new row, a key, the row a
+    // picker chose. It goes into the row at once, whatever the fields show, and is written with it.
+    bool setNonClerkValue(int column, const QVariant &value);
+    // A key from `generator` into the mapper's row, which has none: false after "database error" when
+    // the generator gives none. An editor whose sub-rows need the key draws it as it opens.
+    bool giveKey(const QString &generator);
     // False, after showing `message`, when nothing but blanks was typed.
     bool requireText(const QString &text, const QString &message);
     // Runs `sql` with `value` bound to its one placeholder on the hub's shared query. False, after
@@ -146,15 +163,21 @@ protected:
     bool confirmSubmit();
     // The next value of `generator`; -1 after showing "database error" when it gives no row.
     int nextKey(const QString &generator);
-    // The fields the clerk changed (touched()) into the model's cached row, each other field leaving the
-    // row as it holds it; false after showing `failure` when the model refuses,
-    // or after saying so when a plain-text field holds more than its column does.
-    bool submitMapper(const QString &failure = QString());
-    // The tail of an acceptance once the editor's own checks passed: confirmSubmit, for a row without a
-    // key a key from `generator` into `keyColumn` of `row` (and into `newKey` when given), submitMapper,
-    // then the editor closes as accepted. False, with the editor left open, when any step refuses.
-    bool submitRecord(QAbstractItemModel *model, int row, const QString &generator, int keyColumn = 0,
-                      int *newKey = nullptr);
+    // The way every editor ends, once its own checks passed: confirmSubmit; for a row without a key a
+    // key from `generator` (a row whose key the database's trigger gives has none named); the fields of
+    // trimOnAccept trimmed; the fields the clerk changed into the model's cached row by submitMapper,
+    // showing `failure` when the model refuses; afterSubmit; then the editor closes as accepted. False,
+    // with the editor left open, when any step refuses.
+    bool acceptRecord(const QString &generator = QString(), const QString &failure = QString());
+    // The same steps for an editor that stays open after a save (a notice, a letter): what it shows then
+    // is what a further save compares with.
+    bool saveRecord(const QString &generator = QString(), const QString &failure = QString());
+    // For an editor whose save is not asked about (its own Save button, which says what it does).
+    void submitWithoutQuestion() { m_asks = false; }
+    // Whether the mapper's row holds a change not yet written to the database.
+    bool rowChanged() const;
+    // What an editor writes beside its row once the row is submitted (false keeps the editor open).
+    virtual bool afterSubmit() { return true; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -164,6 +187,14 @@ private:
     void limitMappedToColumns();
     bool textsFitColumns();
     void chooseRow();
+    // What each field shows now is what it opened on: after a save that keeps the editor open.
+    void keepOpenedFields();
+    // The fields the clerk changed (touched()) into the model's cached row, each other field leaving the
+    // row as it holds it; false after showing `failure` when the model refuses,
+    // or after saying so when a plain-text field holds more than its column does.
+    bool submitMapper(const QString &failure);
+    // The steps acceptRecord and saveRecord share.
+    bool submitSteps(const QString &generator, const QString &failure);
     // An entry of a choice box: its text, what it stores, and the key of the row it was read from.
     struct Choice
     {
@@ -186,9 +217,17 @@ private:
     // What each mapped and watched field showed once the editor was set up: taken when the mapper
     // chooses the row, and again when the editor is first shown, after its own setting up.
     QHash<const QWidget *, QVariant> m_opened;
-    // The values given to putField, by column, with the fields they were read from.
-    QHash<int, QPair<QList<QPointer<QWidget>>, QVariant>> m_put;
+    // The fields of mapConverted, with the column each is written to and its conversion.
+    struct ConvertedField
+    {
+        QList<QPointer<QWidget>> fields;
+        int column;
+        std::function<QVariant()> read;
+    };
+    QList<ConvertedField> m_converted;
+    QList<QPointer<QLineEdit>> m_trimmed;
     bool m_newRecord = true;
+    bool m_asks = true;
     bool m_shown = false;
 };
 

@@ -14,7 +14,6 @@
 WorkersDialog::WorkersDialog(XDataSource *dataSource, int row, QWidget *parent)
     : RecordDialogBase(dataSource, parent)
     , ui(new Ui::WorkersDialog)
-    , row(row)
 {
     ui->setupUi(this);
     setWindowTitle(tr("Users Form"));
@@ -38,8 +37,7 @@ WorkersDialog::WorkersDialog(XDataSource *dataSource, int row, QWidget *parent)
     map->setCurrentIndex(row);
 
     const QVariant key = model->data(model->index(row, 0), Qt::EditRole);
-    if (key.isNull()) {
-        isNewUser = true;
+    if (isNewRecord()) {
         for (const auto &right : rights)
             right.first->setChecked(true);
     } else if (key.toInt() == 1) {
@@ -50,6 +48,13 @@ WorkersDialog::WorkersDialog(XDataSource *dataSource, int row, QWidget *parent)
         ui->lastname->setReadOnly(true);
     }
     loadedId = ui->id->text().trimmed();
+    // The password is stored as its digest, and only when one is set.
+    mapConverted({ui->password}, model->fieldIndex(QStringLiteral("npassword")), [this] {
+        return ui->passBox->isChecked() ? QVariant(LogInDialog::passwordDigest(ui->password->text().trimmed()))
+                                        : QVariant();
+    });
+    // The log-in compares the id exactly, so one saved with blanks around it could never log in.
+    trimOnAccept({ui->id, ui->firstname, ui->lastname});
     ui->id->setFocus();
 }
 
@@ -66,7 +71,6 @@ void WorkersDialog::accept()
     if (!requireText(ui->firstname->text(), tr("The firstname field cannot be blank")))
         return;
 
-    QSuperSqlTableModel *model = dataSource()->usersModel();
     if (ui->passBox->isChecked()) {
         const QString password = ui->password->text().trimmed();
         const QString repeated = ui->rpassword->text().trimmed();
@@ -82,8 +86,6 @@ void WorkersDialog::accept()
             MsgBox::information(this, tr("The passwords must be at least 5 characters"));
             return;
         }
-        XDataSource::setCellValue(model, model->fieldIndex(QStringLiteral("npassword")), row,
-                                  LogInDialog::passwordDigest(password));
     }
 
     if (id != loadedId
@@ -91,23 +93,13 @@ void WorkersDialog::accept()
                               + TextFold::sameText(QStringLiteral("users"), QStringLiteral("id")),
                           id, tr("The ID you have entered already exists. Enter a new ID.")))
         return;
-    if (!confirmSubmit())
-        return;
+    acceptRecord(QStringLiteral("GEN_USERS_ID"));
+}
 
-    int key = model->data(model->index(row, 0), Qt::EditRole).toInt();
-    if (isNewUser) {
-        key = nextKey(QStringLiteral("GEN_USERS_ID"));
-        if (key < 0)
-            return;
-        XDataSource::setCellValue(model, 0, row, key);
-    }
-
-    // The log-in compares the id exactly, so one saved with blanks around it could never log in.
-    trimTouched({ui->id, ui->firstname, ui->lastname});
-    if (!submitMapper())
-        return;
-
-    if (!isNewUser && key == dataSource()->userKey() && key != 1)
+bool WorkersDialog::afterSubmit()
+{
+    const int key = recordKey().toInt();
+    if (!isNewRecord() && key == dataSource()->userKey() && key != 1)
         MsgBox::information(this, tr("The new permissions will be applied when you restart the software."));
-    QDialog::accept();
+    return true;
 }

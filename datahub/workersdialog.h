@@ -22,10 +22,12 @@ public:
 public slots:
     void accept() override;
 
+protected:
+    // The clerk who changed his own rights is told when they take effect.
+    bool afterSubmit() override;
+
 private:
     Ui::WorkersDialog *ui;
-    int row;
-    bool isNewUser = false;
     QString loadedId;
 };
 

@@ -7,13 +7,12 @@
 #include "datahub/xdatasource.h"
 #include "money/catform.h"
 #include "money/moneyfield.h"
-#include "money/relationkey.h"
 
 #include <QDataWidgetMapper>
 #include <QSqlRecord>
 
 namespace {
-enum ChargeColumn { KeyColumn = 0, ApartmentColumn = 2, TypeColumn = 3, AmountColumn = 4, ForDateColumn = 6,
+enum ChargeColumn { ApartmentColumn = 2, TypeColumn = 3, AmountColumn = 4, ForDateColumn = 6,
                     OriginalAmountColumn = 8 };
 }
 
@@ -21,7 +20,6 @@ AddChargeDialog::AddChargeDialog(XDataSource *dataSource, int row, QAbstractItem
                                  const QList<int> *apartmentKeys, QWidget *parent)
     : RecordDialogBase(dataSource, parent)
     , ui(new Ui::AddChargeDialog)
-    , m_row(row)
     , m_apartmentKeys(apartmentKeys)
 {
     ui->setupUi(this);
@@ -37,13 +35,22 @@ AddChargeDialog::AddChargeDialog(XDataSource *dataSource, int row, QAbstractItem
 
     ui->suite->setModel(apartments);
 
-    m_newRecord = charges->record(row).isNull(KeyColumn);
     // A charge without a type falls out of every sum by type: the box starts on the first category.
-    if (m_newRecord && ui->type->currentIndex() < 0)
+    if (isNewRecord() && ui->type->currentIndex() < 0)
         ui->type->setCurrentIndex(0);
 
     ui->fordate->setText(ShortDate::toText(Today::date()));
     ui->suite->setCurrentIndex(0);
+    mapDate(ui->fordate, ForDateColumn);
+    // The charge belongs to the apartment of the suite picked: its key, which the charges' relation may
+    // not have read yet.
+    mapConverted({ui->suite}, ApartmentColumn, [this] {
+        const int suite = ui->suite->currentIndex();
+        return m_apartmentKeys && suite >= 0 && suite < m_apartmentKeys->size() ? QVariant(m_apartmentKeys->at(suite))
+                                                                                : QVariant();
+    });
+    // A charge's original amount is the amount it was made with.
+    mapConverted({ui->amount}, OriginalAmountColumn, [this] { return ui->amount->value(); });
     ui->type->setFocus();
 }
 
@@ -82,11 +89,5 @@ void AddChargeDialog::accept()
         MsgBox::information(this, tr("Select the suite/apartment the charge is for"));
         return;
     }
-
-    QSqlDoubleRelationalTableModel *charges = dataSource()->chargesModel();
-    XDataSource::setCellValue(charges, ForDateColumn, m_row, billed);
-    setRelationKey(charges, ApartmentColumn, m_row, m_apartmentKeys->at(suite));
-    XDataSource::setCellValue(charges, OriginalAmountColumn, m_row, ui->amount->value());
-
-    submitRecord(charges, m_row, QStringLiteral("GEN_CHARGES_ID"), KeyColumn);
+    acceptRecord(QStringLiteral("GEN_CHARGES_ID"));
 }

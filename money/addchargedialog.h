@@ -32,8 +32,6 @@ private slots:
 
 private:
     Ui::AddChargeDialog *ui;
-    int m_row;
-    bool m_newRecord;
     const QList<int> *m_apartmentKeys;
 };
 

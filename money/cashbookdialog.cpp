@@ -58,9 +58,8 @@ CashbookDialog::CashbookDialog(XDataSource *dataSource, int row, QWidget *parent
         shown = record.value(1).toDate();
         setTypeFromCategory();
 
-        m_vendorId = record.value(6).toInt();
         // An entry naming none opens on "NONE"; one whose vendor was deleted shows no vendor, and keeps it.
-        ui->vendor->setCurrentIndex(m_vendorKeys.indexOf(m_vendorId));
+        ui->vendor->setCurrentIndex(m_vendorKeys.indexOf(record.value(6).toInt()));
 
         m_apartmentId = model->data(model->index(row, 7), Qt::EditRole).toInt();
         QSqlQuery *query = dataSource->query();
@@ -86,8 +85,14 @@ CashbookDialog::CashbookDialog(XDataSource *dataSource, int row, QWidget *parent
     }
     ui->date->setText(shown.isValid() ? ShortDate::toText(shown) : QString());
     ui->date->setFocus();
-    // Written only when changed: an amount stored with more places than cents keeps them.
-    watchFields({ui->date, ui->amount, ui->income, ui->expense, ui->vendor});
+    // Written only when changed: an amount stored with more places than cents keeps them. A posted
+    // entry's date and amount are its payment's.
+    mapConverted({ui->vendor}, 6, [this] { return typedVendor(); });
+    mapConverted({ui->date}, 1, [this] { return m_posted ? QVariant() : QVariant(ShortDate::fromText(ui->date->text())); });
+    mapConverted({ui->amount, ui->income, ui->expense}, 4,
+                 [this] { return m_posted ? QVariant() : QVariant(ui->income->isChecked() ? 0.0 : bookedAmount()); });
+    mapConverted({ui->amount, ui->income, ui->expense}, 5,
+                 [this] { return m_posted ? QVariant() : QVariant(ui->income->isChecked() ? bookedAmount() : 0.0); });
 }
 
 CashbookDialog::~CashbookDialog()
@@ -114,26 +119,40 @@ void CashbookDialog::fillVendors()
     ui->vendor->setCurrentIndex(0);
 }
 
-bool CashbookDialog::readVendor()
+int CashbookDialog::typedVendor(bool *listed) const
 {
     const QString typed = ui->vendor->currentText();
     const int place = ui->vendor->currentIndex();
-    if (!touched(ui->vendor))
-        return true;
-    m_vendorId = -1;
+    if (listed)
+        *listed = true;
     if (typed.trimmed().isEmpty())
-        return true;
+        return -1;
     // Only the listed names have keys: a position the combo added for a typed name has none. A name
     // typed over the box is looked up, the one picked is taken where it stands.
     const bool picked = place >= 0 && ui->vendor->itemText(place) == typed;
     const int position = picked ? place : ui->vendor->findText(typed);
-    if (position < 0 || position >= m_vendorKeys.size()) {
+    if (position >= 0 && position < m_vendorKeys.size())
+        return m_vendorKeys.at(position);
+    if (listed)
+        *listed = false;
+    return -1;
+}
+
+bool CashbookDialog::vendorListed()
+{
+    bool listed = true;
+    if (touched(ui->vendor))
+        typedVendor(&listed);
+    if (!listed)
         MsgBox::information(this, tr("\"%1\" is not one of the vendors. Choose a vendor from the list, or add "
-                                     "it with New...").arg(typed));
-        return false;
-    }
-    m_vendorId = m_vendorKeys.at(position);
-    return true;
+                                     "it with New...").arg(ui->vendor->currentText()));
+    return listed;
+}
+
+double CashbookDialog::bookedAmount() const
+{
+    // Kept to the cent, as every amount of the books.
+    return std::round(ui->amount->value() * 100.0) / 100.0;
 }
 
 void CashbookDialog::setTypeFromCategory()
@@ -194,24 +213,10 @@ void CashbookDialog::accept()
         MsgBox::information(this, ShortDate::withExample(tr("The date you have enetered isn't valid!")));
         return;
     }
-    if (!ui->amount->check())
+    if (!ui->amount->check() || !vendorListed())
         return;
-    // Kept to the cent, as every amount of the books.
-    const double amount = std::round(ui->amount->value() * 100.0) / 100.0;
-    if (!readVendor())
-        return;
-
-    QSqlDoubleRelationalTableModel *model = dataSource()->cashbookModel();
-    putField({ui->vendor}, 6, m_vendorId);
-    // A posted entry's date and amount are its payment's.
-    if (!m_posted) {
-        const bool income = ui->income->isChecked();
-        putField({ui->date}, 1, date);
-        putField({ui->amount, ui->income, ui->expense}, 4, income ? 0.0 : amount);
-        putField({ui->amount, ui->income, ui->expense}, 5, income ? amount : 0.0);
-    }
-    if (submitRecord(model, m_row, QStringLiteral("GEN_CASHBOOK_ID")))
-        m_recordId = model->data(model->index(m_row, 0), Qt::EditRole).toInt();
+    if (acceptRecord(QStringLiteral("GEN_CASHBOOK_ID")))
+        m_recordId = recordKey().toInt();
 }
 
 void CashbookDialog::on_pushButton_clicked()
@@ -299,6 +304,6 @@ void CashbookDialog::on_pushButton_4_clicked()
     if (picker.exec() != QDialog::Accepted)
         return;
     m_apartmentId = picker.apartmentId();
-    XDataSource::setCellValue(dataSource()->cashbookModel(), 7, m_row, m_apartmentId);
+    setNonClerkValue(7, m_apartmentId);
     ui->suite->setText(picker.suite());
 }

@@ -46,11 +46,14 @@ private slots:
 private:
     void fillVendors();
     void setTypeFromCategory();
-    // Reads the vendor the combo names into m_vendorId: the one picked from the list (by its place, as
-    // two vendors may share a name), -1 for "NONE", the separator and an empty box; the stored vendor
-    // while the field was left as it opened. A typed name that is not one of the listed vendors is
-    // refused, false.
-    bool readVendor();
+    // The key of the vendor the combo names: the one picked from the list (by its place, as two vendors
+    // may share a name), -1 for "NONE", the separator and an empty box. A typed name that is not one of
+    // the listed vendors has none: -1, and `listed` false.
+    int typedVendor(bool *listed = nullptr) const;
+    // False, after saying so, when the clerk typed a vendor that is not listed.
+    bool vendorListed();
+    // The amount typed, as the entry books it.
+    double bookedAmount() const;
     // The side the entry was booked on while it stays in the category it opened with; the category's
     // side once the clerk picks another.
     void showBookedSide();
@@ -64,7 +67,6 @@ private:
     // date, category and amount.
     bool m_posted = false;
     int m_recordId = -1;
-    int m_vendorId = -1;
     // What the vendor field and the category showed when the entry opened, and the side it was booked on.
     QVariant m_openedCategory;
     bool m_bookedIncome = false;

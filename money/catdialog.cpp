@@ -23,15 +23,16 @@ CatDialog::CatDialog(XDataSource *dataSource, int row, QWidget *parent)
     map->addMapping(ui->description, 2);
     map->setCurrentIndex(row);
 
-    if (model->data(model->index(row, 0), Qt::EditRole).isNull())
-        isNewCategory = true;
-    else if (model->data(model->index(row, 3), Qt::UserRole).toInt() != 0)
-        ui->incomeRadio->setChecked(true);
-    else
-        ui->expenseRadio->setChecked(true);
+    if (!isNewRecord()) {
+        if (model->data(model->index(row, 3), Qt::UserRole).toInt() != 0)
+            ui->incomeRadio->setChecked(true);
+        else
+            ui->expenseRadio->setChecked(true);
+    }
 
+    mapConverted({ui->incomeRadio, ui->expenseRadio}, model->fieldIndex(QStringLiteral("type")),
+                 [this] { return ui->incomeRadio->isChecked() ? 1 : 0; });
     loadedName = ui->name->text();
-    loadedIncome = ui->incomeRadio->isChecked();
     ui->name->setFocus();
 }
 
@@ -45,23 +46,18 @@ void CatDialog::accept()
     if (!requireText(ui->name->text(), tr("The category name field cannot be blank")))
         return;
 
-    QUniversalSqlTableModel *model = dataSource()->categoriesModel();
-    const bool income = ui->incomeRadio->isChecked();
-    if (isNewCategory || income != loadedIncome) {
-        if (!isNewCategory && !typeMayChange())
-            return;
-        XDataSource::setFieldValue(model, QStringLiteral("type"), row, income ? 1 : 0);
-    }
+    if (!isNewRecord() && touched(ui->incomeRadio) && !typeMayChange())
+        return;
 
     // The row itself does not count: giving a category's own name another letter case is no duplicate.
     if (ui->name->text().trimmed() != loadedName
         && !requireUniqueToRow(
             QStringLiteral("select name from categories where %1 and catid is distinct from ?")
                 .arg(TextFold::sameText(QStringLiteral("categories"), QStringLiteral("name"))),
-            ui->name->text().trimmed(), model, row,
+            ui->name->text().trimmed(), dataSource()->categoriesModel(), row,
             tr("The new category name you have entered already exists!")))
         return;
-    submitRecord(model, row, QStringLiteral("GEN_CATEGORIES_ID"));
+    acceptRecord(QStringLiteral("GEN_CATEGORIES_ID"));
 }
 
 bool CatDialog::typeMayChange()

@@ -25,10 +25,7 @@ private:
 
     Ui::CatDialog *ui;
     int row;
-    bool isNewCategory = false;
     QString loadedName;
-    // Income when the category opened as one.
-    bool loadedIncome = false;
 };
 
 #endif // CATDIALOG_H

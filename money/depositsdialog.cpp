@@ -38,7 +38,7 @@ DepositsDialog::DepositsDialog(XDataSource *dataSource, int row, QWidget *parent
         ui->lineEdit_2->clear();
     if (isNewRecord())
         ui->comboBox->setCurrentIndex(0);
-    watchFields({ui->lineEdit});
+    mapDate(ui->lineEdit, DateColumn);
 }
 
 DepositsDialog::~DepositsDialog()
@@ -55,10 +55,6 @@ void DepositsDialog::accept()
     }
     if (!ui->lineEdit_2->check(tr("Enter a valid payment amount!")))
         return;
-    if (!confirmSubmit())
-        return;
-    putField({ui->lineEdit}, DateColumn, paid);
-    if (!submitMapper(tr("Error submitting data")))
-        return;
-    QDialog::accept();
+    // The database gives a new deposit its key.
+    acceptRecord(QString(), tr("Error submitting data"));
 }

@@ -54,7 +54,13 @@ RecurDialog::RecurDialog(XDataSource *dataSource, int row, QWidget *parent)
     }
     ui->startDate->setText(ShortDate::toText(start));
     ui->endDate->setText(ShortDate::toText(end));
-    watchFields({ui->startDate, ui->endDate});
+    mapDate(ui->startDate, StartDateColumn);
+    mapDate(ui->endDate, EndDateColumn);
+    // Its next date and whether it has charged all it will are the billing rule's, written once the bill
+    // is saved; a new bill shows its start until then.
+    mapConverted({ui->startDate}, NextDateColumn, [this] {
+        return isNewRecord() ? QVariant(ShortDate::fromText(ui->startDate->text())) : QVariant();
+    });
     ui->type->setFocus();
 }
 
@@ -99,12 +105,5 @@ void RecurDialog::accept()
         MsgBox::information(this, endRefused);
         return;
     }
-    putField({ui->startDate}, StartDateColumn, start);
-    putField({ui->endDate}, EndDateColumn, end);
-    // Its next date and whether it has charged all it will are the billing rule's, written once the bill
-    // is saved; a new bill shows its start until then.
-    if (isNewRecord())
-        putField({ui->startDate}, NextDateColumn, start);
-
-    submitRecord(model, row, QStringLiteral("GEN_RECUR_ID"), KeyColumn);
+    acceptRecord(QStringLiteral("GEN_RECUR_ID"));
 }

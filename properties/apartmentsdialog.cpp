@@ -68,7 +68,7 @@ ApartmentsDialog::ApartmentsDialog(XDataSource *dataSource, int row, int ownerId
     if (tenant.isNull()) {
         // A new apartment is let to no one; a stored one that names none is left so.
         if (isNewRecord())
-            XDataSource::setCellValue(model, 1, row, -1);
+            setNonClerkValue(1, -1);
     } else {
         QSqlQuery *query = dataSource->query();
         query->clear();
@@ -81,7 +81,7 @@ ApartmentsDialog::ApartmentsDialog(XDataSource *dataSource, int row, int ownerId
         query->clear();
     }
     if (isNewRecord()) {
-        XDataSource::setCellValue(model, 2, row, buildingId);
+        setNonClerkValue(2, buildingId);
         ui->comboBox->setCurrentIndex(ui->comboBox->findText(QStringLiteral("Normal")));
         ui->comboBox_2->setCurrentIndex(0);
     }
@@ -107,7 +107,7 @@ void ApartmentsDialog::on_pushButton_3_clicked()
 {
     if (agreementForbidsTenantChange())
         return;
-    XDataSource::setCellValue(dataSource()->apartmentsModel(), 1, row, -1);
+    setNonClerkValue(1, -1);
     ui->lineEdit_7->clear();
     ui->lineEdit_6->clear();
     ui->lineEdit_8->clear();
@@ -169,7 +169,7 @@ void ApartmentsDialog::pickTenant(bool fromWaitingList)
     ui->lineEdit_6->setText(picker.firstName());
     ui->lineEdit_7->setText(picker.company());
     ui->lineEdit_8->setText(picker.lastName());
-    XDataSource::setCellValue(dataSource()->apartmentsModel(), 1, row, tenant);
+    setNonClerkValue(1, tenant);
 }
 
 void ApartmentsDialog::accept()
@@ -185,23 +185,6 @@ void ApartmentsDialog::accept()
     if (!MoneyField::checkAll({ui->lineEdit_2, ui->lineEdit_3}) || !requireCount(ui->lineEdit_4, tr("# Bedrooms"))
         || !requireCount(ui->lineEdit_5, tr("# Bathrooms")))
         return;
-    if (!confirmSubmit())
-        return;
-
-    apartmentKey = -1;
-    SqlDoubleTableModel *model = dataSource()->apartmentsModel();
-    if (!isNewRecord()) {
-        apartmentKey = model->QSqlTableModel::data(model->index(row, 0), Qt::EditRole).toInt();
-    } else {
-        const int key = nextKey(QStringLiteral("GEN_APARTMENTS_ID"));
-        if (key < 0) {
-            reject();
-            return;
-        }
-        apartmentKey = key;
-        XDataSource::setFieldValue(model, QStringLiteral("ApID"), row, key);
-    }
-    if (!submitMapper())
-        return;
-    QDialog::accept();
+    if (acceptRecord(QStringLiteral("GEN_APARTMENTS_ID")))
+        apartmentKey = recordKey().toInt();
 }

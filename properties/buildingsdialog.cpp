@@ -54,7 +54,9 @@ BuildingsDialog::BuildingsDialog(XDataSource *dataSource, int row, QWidget *pare
         ui->comboBox->setCurrentIndex(0);
     }
     ui->lineEdit_14->setText(purchased.isValid() ? ShortDate::toText(purchased) : QString());
-    watchFields({ui->lineEdit_14});
+    mapDate(ui->lineEdit_14, 12);
+    // The uniqueness lookup compares the trimmed text, so the trimmed text is what is kept.
+    trimOnAccept({ui->lineEdit_2});
 }
 
 BuildingsDialog::~BuildingsDialog()
@@ -85,14 +87,8 @@ void BuildingsDialog::accept()
     }
     if (!requireCount(ui->lineEdit_8, tr("#Apartments")) || !ui->lineEdit_15->check())
         return;
-    putField({ui->lineEdit_14}, 12, purchased);
-    if (!confirmSubmit())
-        return;
-    // The uniqueness lookup compared the trimmed text, so the trimmed text is what is kept.
-    trimTouched({ui->lineEdit_2});
-    if (!submitMapper(tr("Error submitting data!")))
-        return;
-    QDialog::accept();
+    // The database gives a new building its key.
+    acceptRecord(QString(), tr("Error submitting data!"));
 }
 
 void BuildingsDialog::reject()

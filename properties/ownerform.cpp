@@ -9,7 +9,6 @@
 OwnerForm::OwnerForm(XDataSource *dataSource, int row, QWidget *parent)
     : RecordDialogBase(dataSource, parent)
     , ui(new Ui::OwnerForm)
-    , row(row)
 {
     ui->setupUi(this);
     setWindowTitle(tr("Owner Form"));
@@ -43,6 +42,7 @@ OwnerForm::OwnerForm(XDataSource *dataSource, int row, QWidget *parent)
             field->setAmount(stored.toDouble());
     }
     openingCode = ui->lineEdit->text().trimmed();
+    trimOnAccept({ui->lineEdit});
     ui->lineEdit->setFocus();
 }
 
@@ -68,19 +68,5 @@ void OwnerForm::accept()
         return;
     if (!MoneyField::checkAll({ui->manval, ui->manfee, ui->resvalue}))
         return;
-    if (!confirmSubmit())
-        return;
-
-    // A row that has no key yet is new, whatever its code was when the editor opened.
-    SqlDoubleTableModel *model = dataSource()->ownersModel();
-    if (model->QSqlTableModel::data(model->index(row, 0), Qt::EditRole).isNull()) {
-        const int key = nextKey(QStringLiteral("GEN_OWNERS_ID"));
-        if (key < 0)
-            return;
-        XDataSource::setCellValue(model, 0, row, key);
-    }
-    trimTouched({ui->lineEdit});
-    if (!submitMapper())
-        return;
-    QDialog::accept();
+    acceptRecord(QStringLiteral("GEN_OWNERS_ID"));
 }

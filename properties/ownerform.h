@@ -25,7 +25,6 @@ public slots:
 
 private:
     Ui::OwnerForm *ui;
-    int row;
     QString openingCode;
 };
 

@@ -12,7 +12,7 @@
 #include <QSqlRelationalDelegate>
 
 namespace {
-enum Column { KeyColumn = 0, DamageColumn = 3, RentColumn = 4, LateFeeColumn = 5, PerDayColumn = 6,
+enum Column { DamageColumn = 3, RentColumn = 4, LateFeeColumn = 5, PerDayColumn = 6,
               FreqColumn = 7, FirstDueColumn = 8, LeaseTermColumn = 9, LeaseStartColumn = 10,
               LeaseEndColumn = 11, MoveInColumn = 12, MoveOutColumn = 13, NotesColumn = 14,
               FirstPaymentColumn = 16 };
@@ -26,7 +26,6 @@ const char *const dateFieldNames[] = {"firstdue", "leasestart", "leaseend", "mov
 AgreementsDialog::AgreementsDialog(XDataSource *dataSource, int row, bool isNew, QWidget *parent)
     : RecordDialogBase(dataSource, parent)
     , ui(new Ui::AgreementsDialog)
-    , m_row(row)
 {
     ui->setupUi(this);
     setWindowTitle(tr("Rental Agreement Form"));
@@ -71,8 +70,10 @@ AgreementsDialog::AgreementsDialog(XDataSource *dataSource, int row, bool isNew,
         for (int i = 0; i < dates.size(); ++i)
             values[i] = agreement.value(QLatin1String(dateFieldNames[i])).toDate();
     }
-    for (int i = 0; i < dates.size(); ++i)
+    for (int i = 0; i < dates.size(); ++i) {
         dates.at(i)->setText(ShortDate::toText(values.at(i)));
+        mapDate(dates.at(i), dateColumns[i]);
+    }
 
     ui->rent->setFocus();
 }
@@ -133,11 +134,6 @@ void AgreementsDialog::accept()
         MsgBox::information(this, tr("The first payment date cannot be later than the lease end date"));
         return;
     }
-
-    QSqlDoubleRelationalTableModel *model = dataSource()->agreementsModel();
-    for (int i = 0; i < dates.size(); ++i)
-        XDataSource::setCellValue(model, dateColumns[i], m_row,
-                                  dates.at(i).isValid() ? QVariant(dates.at(i)) : QVariant(QVariant::Date));
-
-    submitRecord(model, m_row, QStringLiteral("GEN_AGREEMENTS_ID"), KeyColumn, &m_agreementId);
+    if (acceptRecord(QStringLiteral("GEN_AGREEMENTS_ID")))
+        m_agreementId = recordKey().toInt();
 }

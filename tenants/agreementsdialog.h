@@ -32,7 +32,6 @@ private:
     QList<QLineEdit *> dateFields() const;
 
     Ui::AgreementsDialog *ui;
-    int m_row;
     int m_agreementId = -1;
 };
 

@@ -53,5 +53,5 @@ void FreqDialog::accept()
         && !requireUniqueToRow(QStringLiteral("select name from frequency where name=? and freqid is distinct from ?"),
                                name, model, row, tr("The new name you have entered already exists!")))
         return;
-    submitRecord(model, row, QStringLiteral("GEN_FREQUENCY_ID"));
+    acceptRecord(QStringLiteral("GEN_FREQUENCY_ID"));
 }

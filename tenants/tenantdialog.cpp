@@ -112,20 +112,27 @@ TenantDialog::TenantDialog(XDataSource *dataSource, int row, QWidget *parent)
     if (!record.isNull(0)) {
         key = record.value(0).toInt();
         qCDebug(velloranLog) << "tid:" << key;
-    } else {
+    } else if (giveKey(QStringLiteral("GEN_TENANTS_ID"))) {
         // Drawn now rather than on OK, since the vehicles, pets and occupants entered meanwhile need it.
-        key = nextKey(QStringLiteral("GEN_TENANTS_ID"));
-        if (key >= 0) {
-            XDataSource::setCellValue(model, 0, row, key);
-            ui->lineEdit_16->setText(ShortDate::toText(Today::date()));
-        }
+        key = recordKey().toInt();
+        ui->lineEdit_16->setText(ShortDate::toText(Today::date()));
     }
     // With no key this shows no rows, rather than whatever another tenant left in the shared models.
     showRowsOfTenant(pets());
     showRowsOfTenant(occupants());
     showRowsOfTenant(vehicles());
-    // Written into the row by accept, and only when the clerk changed them.
-    watchFields({ui->lineEdit_23, ui->lineEdit_16, ui->comboBox_2, ui->radioButton, ui->radioButton_2});
+    mapConverted({ui->comboBox_2}, PeriodColumn, [this] { return ui->comboBox_2->currentIndex(); });
+    mapConverted({ui->radioButton, ui->radioButton_2}, AccountTypeColumn,
+                 [this] { return ui->radioButton->isChecked() ? 1 : 0; });
+    mapDate(ui->lineEdit_16, BirthDateColumn);
+    // An empty expiry is stored as a date of its own; accept refuses one it cannot read.
+    mapConverted({ui->lineEdit_23}, CardExpiryColumn, [this] {
+        QString text = ui->lineEdit_23->text().trimmed();
+        QDate expiry = noCardExpiry();
+        if (!text.isEmpty())
+            parseCardExpiry(expiry, text);
+        return expiry;
+    });
     ui->lineEdit->setFocus();
 }
 
@@ -160,8 +167,6 @@ void TenantDialog::accept()
 {
     if (!haveKey())
         return;
-    putField({ui->comboBox_2}, PeriodColumn, ui->comboBox_2->currentIndex());
-    putField({ui->radioButton, ui->radioButton_2}, AccountTypeColumn, ui->radioButton->isChecked() ? 1 : 0);
     qCDebug(velloranLog) << "Check 11";
 
     trimTouched({ui->lineEdit, ui->lineEdit_13});
@@ -182,7 +187,6 @@ void TenantDialog::accept()
         MsgBox::information(this, ShortDate::withExample(tr("Enter a valid date of birth!")));
         return;
     }
-    putField({ui->lineEdit_16}, BirthDateColumn, birth);
     qCDebug(velloranLog) << "Check 15";
 
     QString expiryText = ui->lineEdit_23->text().trimmed();
@@ -191,7 +195,6 @@ void TenantDialog::accept()
         MsgBox::information(this, tr("Enter a valid credit card expiry date!"));
         return;
     }
-    putField({ui->lineEdit_23}, CardExpiryColumn, expiry);
     qCDebug(velloranLog) << "Check 13";
 
     // Case matters: changing only the case of one's own ID/code is no clash.
@@ -203,18 +206,10 @@ void TenantDialog::accept()
 
     if (!ui->lineEdit_24->check())
         return;
-    if (!confirmSubmit())
-        return;
-    if (!submitMapper())
-        return;
-    qCDebug(velloranLog) << "Check 2";
-
-    if (!addToWaitList())
-        return;
-    QDialog::accept();
+    acceptRecord(QStringLiteral("GEN_TENANTS_ID"));
 }
 
-bool TenantDialog::addToWaitList()
+bool TenantDialog::afterSubmit()
 {
     QSuperSqlTableModel *waitlist = dataSource()->waitlistModel();
     waitlist->setFilter(QStringLiteral("TID=%1").arg(key));

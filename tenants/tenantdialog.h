@@ -39,6 +39,10 @@ public:
 public slots:
     void accept() override;
 
+protected:
+    // A tenant ticked for the waiting list is put on it once his row is submitted.
+    bool afterSubmit() override;
+
 private slots:
     void on_pushButton_clicked();
     void on_pushButton_2_clicked();
@@ -76,7 +80,6 @@ private:
     void addSubRow(const SubTable &table, const QVariantList &values);
     void updateSubRow(const SubTable &table, int row, const QVariantList &values);
     void deleteSubRow(const SubTable &table);
-    bool addToWaitList();
 
     void editVehicle();
     void editPet();

@@ -33,7 +33,7 @@ EquipmentDialog::EquipmentDialog(XDataSource *dataSource, int row, int apid, QWi
     if (!isNewRecord())
         purchased = record.value(QStringLiteral("purchaseDate")).toDate();
     ui->purchaseDate->setText(ShortDate::toText(purchased));
-    watchFields({ui->purchaseDate});
+    mapDate(ui->purchaseDate, 6);
 
     loadedSerial = ui->serial->text();
     loadedDescription = ui->description->text();
@@ -57,8 +57,6 @@ void EquipmentDialog::accept()
     }
     if (!ui->purchasePrice->check())
         return;
-    SqlDoubleTableModel *model = dataSource()->equipmentModel();
-    putField({ui->purchaseDate}, 6, purchased);
 
     // The same serial number twice is usually a typing slip, wherever the other item stands.
     const QString serial = ui->serial->text().trimmed();
@@ -71,5 +69,5 @@ void EquipmentDialog::accept()
                            {description, apid},
                            tr("The Equipment Description you have entered already exists. Do you want to continue?")))
         return;
-    submitRecord(model, row, QStringLiteral("GEN_EQUIPMENTS_ID"));
+    acceptRecord(QStringLiteral("GEN_EQUIPMENTS_ID"));
 }

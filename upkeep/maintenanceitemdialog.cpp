@@ -69,7 +69,9 @@ MaintenanceItemDialog::MaintenanceItemDialog(XDataSource *dataSource, int row, Q
     ui->date->setText(ShortDate::toText(entered));
     ui->invdate->setText(ShortDate::toText(invoiced));
     ui->completed->setText(ShortDate::toText(completed));
-    watchFields({ui->date, ui->invdate, ui->completed});
+    mapDate(ui->date, 1);
+    mapDate(ui->invdate, 9);
+    mapDate(ui->completed, 10);
     ui->date->setFocus();
 }
 
@@ -89,10 +91,6 @@ void MaintenanceItemDialog::accept()
         MsgBox::information(this, ShortDate::withExample(tr("The dates you have enetered are not valid!")));
         return;
     }
-    QSqlDoubleRelationalTableModel *model = dataSource()->maintenanceModel();
-    putField({ui->date}, 1, entered);
-    putField({ui->invdate}, 9, invoiced);
-    putField({ui->completed}, 10, completed);
 
     // Invoice numbers are asked about across every apartment: one invoice is paid once.
     const QString invoice = ui->invoicenum->text().trimmed();
@@ -100,5 +98,5 @@ void MaintenanceItemDialog::accept()
         && !confirmIfFound(QStringLiteral("select invnum from maintenance where invnum = ?"), {invoice},
                            tr("The Invoice Number you have entered already exists. Do you want to continue?")))
         return;
-    submitRecord(model, row, QStringLiteral("GEN_MAINTENANCE_ID"));
+    acceptRecord(QStringLiteral("GEN_MAINTENANCE_ID"));
 }

@@ -20,7 +20,7 @@ ReminderDialog::ReminderDialog(XDataSource *dataSource, int row, QWidget *parent
     if (!mapRecord(model, row, {{ui->title, 1}, {ui->description, 2, "plainText"}, {ui->reminder, 4}}))
         storedDate = model->record(row).value(QStringLiteral("tDate")).toDate();
     setDate(isNewRecord() ? Today::date() : storedDate);
-    watchFields({ui->reminderDate});
+    mapDate(ui->reminderDate, model->fieldIndex(QStringLiteral("tdate")));
     ui->title->setFocus();
 }
 
@@ -47,7 +47,5 @@ void ReminderDialog::accept()
                                                             "can only be today or a future date!")));
         return;
     }
-    QSuperSqlTableModel *model = dataSource()->remindersModel();
-    putField({ui->reminderDate}, model->fieldIndex(QStringLiteral("tdate")), day);
-    submitRecord(model, row, QStringLiteral("GEN_REMINDERS_ID"));
+    acceptRecord(QStringLiteral("GEN_REMINDERS_ID"));
 }

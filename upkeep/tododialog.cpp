@@ -42,7 +42,8 @@ TodoDialog::TodoDialog(XDataSource *dataSource, int row, QWidget *parent)
             }
         }
     }
-    watchFields({ui->low, ui->normal, ui->high});
+    mapConverted({ui->low, ui->normal, ui->high}, 4,
+                 [this] { return ui->high->isChecked() ? High : ui->normal->isChecked() ? Normal : Low; });
     ui->description->setFocus();
 }
 
@@ -55,10 +56,7 @@ void TodoDialog::accept()
 {
     if (!requireText(ui->description->text(), tr("The description field cannot be blank")))
         return;
-    const int priority = ui->high->isChecked() ? High : ui->normal->isChecked() ? Normal : Low;
-    QUniversalSqlTableModel *model = dataSource()->todoModel();
-    putField({ui->low, ui->normal, ui->high}, 4, priority);
-    submitRecord(model, row, QStringLiteral("GEN_TODO_ID"));
+    acceptRecord(QStringLiteral("GEN_TODO_ID"));
 }
 
 void TodoDialog::on_pushButton_clicked()

@@ -52,5 +52,5 @@ void VendorDialog::accept()
 {
     if (!requireText(ui->name->text(), tr("The name field cannot be blank")))
         return;
-    submitRecord(dataSource()->vendorsModel(), row, QStringLiteral("GEN_VENDORS_ID"));
+    acceptRecord(QStringLiteral("GEN_VENDORS_ID"));
 }

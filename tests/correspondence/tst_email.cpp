@@ -177,6 +177,7 @@ private slots:
     void configurePreview();
     void configureSaveStoresTexts();
     void configureFailedSaveStaysOpen();
+    void configureSavedTwiceWritesEachChange();
     void mailingListTicksAndReturnsKeys();
     void mailingListTakesEveryRow();
     void leadTimeRange();
@@ -745,6 +746,25 @@ void TestEmail::configureFailedSaveStaysOpen()
     QVERIFY(dialog.isVisible());
     QCOMPARE(dialog.findChild<QLineEdit *>(QStringLiteral("subject"))->text(), tooLong);
     QCOMPARE(t.copy.scalar(QStringLiteral("select subject from mail where mailid = 1")).toString(), stored);
+}
+
+void TestEmail::configureSavedTwiceWritesEachChange()
+{
+    TestHub t;
+    QVERIFY(t.opened);
+    EmailConfigureDialog dialog(t.hub, 1);
+    dialog.show();
+    auto *subject = dialog.findChild<QLineEdit *>(QStringLiteral("subject"));
+    subject->setText(QStringLiteral("First"));
+    clickButton(&dialog, "pushButton");
+    QVERIFY(dialog.isVisible());
+    // Saved once, the window compares with what it stored: a second change is written, the first kept.
+    dialog.findChild<QTextEdit *>(QStringLiteral("signoff"))->setPlainText(QStringLiteral("Second"));
+    clickButton(&dialog, "pushButton_2");
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QVERIFY(MsgBox::shownTexts().isEmpty());
+    QCOMPARE(t.copy.scalar(QStringLiteral("select subject || '|' || signoff from mail where mailid = 2")).toString(),
+             QStringLiteral("First|Second"));
 }
 
 void TestEmail::mailingListTicksAndReturnsKeys()

@@ -46,17 +46,7 @@ public:
             && !requireUnique(QStringLiteral("select code from owners where code = ?"), code->text(),
                               QStringLiteral("exists")))
             return;
-        if (!confirmSubmit())
-            return;
-        auto *model = dataSource()->ownersModel();
-        if (model->QSqlTableModel::data(model->index(row, 0)).isNull()) {
-            const int key = nextKey(QStringLiteral("GEN_OWNERS_ID"));
-            if (key < 0)
-                return;
-            XDataSource::setCellValue(model, 0, row, key);
-        }
-        if (submitMapper())
-            QDialog::accept();
+        acceptRecord(QStringLiteral("GEN_OWNERS_ID"));
     }
 
     QLineEdit *code;
