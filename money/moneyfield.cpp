@@ -1,6 +1,7 @@
 #include "money/moneyfield.h"
 #include "money/moneycommand.h"
 
+#include "datahub/decimalround.h"
 #include "datahub/msgbox.h"
 
 #include <QLocale>
@@ -168,11 +169,12 @@ QString MoneyField::format(double amount, int decimals)
     // Without group signs, so that the text reads back the same under any locale's grouping rules.
     QLocale locale;
     locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
-    return locale.toString(amount, 'f', decimals);
+    return locale.toString(DecimalRound::rounded(amount, decimals), 'f', decimals);
 }
 
 int MoneyField::compare(double a, double b)
 {
-    const qint64 cents = qRound64(a * 100.0) - qRound64(b * 100.0);
-    return cents < 0 ? -1 : (cents > 0 ? 1 : 0);
+    if (MoneyCommand::sameCents(a, b))
+        return 0;
+    return a < b ? -1 : 1;
 }

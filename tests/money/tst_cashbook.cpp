@@ -479,6 +479,10 @@ void TestCashbook::totalsCoverTheWholeCashbook()
     QVERIFY(t->exec("update cashbook set expense = expense + 1000.10 where accid = 9910"));
     list->setQuery(list->query().lastQuery());
     QCOMPARE(child<QLabel>(form, "expense")->text(), sum("expense"));
+    // A third decimal to the cent as the reports print it: 1,221.225 is 1,221.23.
+    QVERIFY(t->exec("update cashbook set expense = iif(accid = 9910, 1221.225, 0)"));
+    list->setQuery(list->query().lastQuery());
+    QCOMPARE(child<QLabel>(form, "expense")->text(), LocaleAmounts::shown(1221.23));
 }
 
 void TestCashbook::emptyCashbookTotalsZero()

@@ -447,9 +447,11 @@ void TestPayment::appliedAmountLimits_data()
     QTest::addColumn<QString>("paying");
     QTest::addColumn<bool>("accepted");
     QTest::addColumn<double>("stored");
-    QTest::newRow("the whole amount due") << LocaleAmounts::typed(40) << true << 40.0;
-    QTest::newRow("a cent more") << LocaleAmounts::typed(40.01) << false << 0.0;
-    QTest::newRow("empty is nothing") << "" << true << 0.0;
+    QTest::addColumn<double>("due");
+    QTest::newRow("the whole amount due") << LocaleAmounts::typed(40) << true << 40.0 << 40.0;
+    QTest::newRow("a cent more") << LocaleAmounts::typed(40.01) << false << 0.0 << 40.0;
+    QTest::newRow("empty is nothing") << "" << true << 0.0 << 40.0;
+    QTest::newRow("a third decimal due, as printed") << LocaleAmounts::typed(1221.23) << true << 1221.23 << 1221.225;
 }
 
 void TestPayment::appliedAmountLimits()
@@ -457,10 +459,11 @@ void TestPayment::appliedAmountLimits()
     QFETCH(QString, paying);
     QFETCH(bool, accepted);
     QFETCH(double, stored);
+    QFETCH(double, due);
 
     QVERIFY(t->exec("update charges set applied = 5 where chid = 9612"));
     EditPaymentDialog editor;
-    editor.setValues(5, "memo", 40.0);
+    editor.setValues(5, "memo", due);
     auto *field = child<QLineEdit>(&editor, "paying");
     QCOMPARE(field->text(), LocaleAmounts::shown(5));
     field->setText(paying);
