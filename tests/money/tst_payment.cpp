@@ -144,7 +144,7 @@ void TestPayment::setApplied(int chid, const QString &paying, const QString &mem
     driver.ok([&](QDialog *editor) {
         auto *field = child<QLineEdit>(editor, "paying");
         field->clear();
-        QTest::keyClicks(field, paying);
+        typeText(field, paying);
         if (!memo.isNull())
             child<QPlainTextEdit>(editor, "memo")->setPlainText(memo);
     });
@@ -169,7 +169,7 @@ void TestPayment::pay(const char *field, const QString &amount)
 {
     auto *edit = child<QLineEdit>(dialog, field);
     edit->clear();
-    QTest::keyClicks(edit, amount);
+    typeText(edit, amount);
     // As when the clerk leaves the field (Return would also press the dialog's default button, OK).
     emit edit->editingFinished();
 }
@@ -728,7 +728,7 @@ void TestPayment::oneTimeChargeOnADueDayLeavesTheBillItsPeriod()
                                   qMakePair(QByteArray("fordate"), ShortDate::toText(QDate(2021, 7, 1)))}) {
             auto *edit = child<QLineEdit>(editor, field.first.constData());
             edit->clear();
-            QTest::keyClicks(edit, field.second);
+            typeText(edit, field.second);
         }
     });
     driver.ok([](QDialog *ask) { child<QSpinBox>(ask, "spinBox")->setValue(1); });
