@@ -2,6 +2,7 @@
 #include "ui_lettersdialog.h"
 
 #include "correspondence/printlistdialog.h"
+#include "datahub/decimalround.h"
 #include "datahub/longwork.h"
 #include "datahub/msgbox.h"
 #include "datahub/qsqldoublequerymodel.h"
@@ -120,7 +121,7 @@ QString date(const QVariant &value)
 
 QString money(const QVariant &value)
 {
-    return QStringLiteral("%L1").arg(value.toDouble(), 0, 'f', 2).toHtmlEscaped();
+    return QStringLiteral("%L1").arg(DecimalRound::rounded(value.toDouble()), 0, 'f', 2).toHtmlEscaped();
 }
 
 // The lease statement's column of the apartment's key; the owner's key and columns follow it.

@@ -1,6 +1,7 @@
 #include "correspondence/maildelegatedialog.h"
 #include "ui_maildelegatedialog.h"
 
+#include "datahub/decimalround.h"
 #include "datahub/msgbox.h"
 #include "datahub/shortdate.h"
 #include "datahub/today.h"
@@ -210,7 +211,8 @@ bool MailDelegateDialog::sendLateRentEmail(int index)
             const QString date = ShortDate::toText(query->value(QStringLiteral("fordate")).toDate());
             const QString category = query->value(QStringLiteral("type")).toString();
             const QString amount =
-                QStringLiteral("%L1").arg(query->value(QStringLiteral("amt")).toDouble(), 15, 'f', 2, QLatin1Char(' '));
+                QStringLiteral("%L1").arg(DecimalRound::rounded(query->value(QStringLiteral("amt")).toDouble()), 15,
+                                          'f', 2, QLatin1Char(' '));
             table += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td></tr>\n")
                          .arg(date.toHtmlEscaped(), category.toHtmlEscaped(), amount.toHtmlEscaped());
         } while (query->next());

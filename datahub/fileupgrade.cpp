@@ -1,5 +1,6 @@
 #include "datahub/fileupgrade.h"
 #include "datahub/debuglog.h"
+#include "datahub/decimalround.h"
 
 #include "datahub/frequencystep.h"
 #include "datahub/recurmodel.h"
@@ -307,7 +308,7 @@ bool FileUpgrade::keepDeletedBillsDays(QSqlQuery &query, int *bills)
             const int freq = reach.contains(place) ? reach.value(place).freq : 3;
             found = Reached{place, QVariant(), QDate(), stepOf(freq).isValid() ? freq : 3};
         }
-        const Charge charge{query.value(2).toDate(), qRound64(query.value(3).toDouble() * 100)};
+        const Charge charge{query.value(2).toDate(), qRound64(DecimalRound::rounded(query.value(3).toDouble()) * 100)};
         const Step step = stepOf(found.freq);
         // Charges an existing bill posted are its own, dated before where it has reached.
         const bool continues = query.value(4).isNull()

@@ -1,5 +1,6 @@
 #include "datahub/qsqldoublequerymodel.h"
 
+#include "datahub/decimalround.h"
 #include "datahub/readfailure.h"
 
 namespace {
@@ -20,7 +21,7 @@ QVariant QSqlDoubleQueryModel::data(const QModelIndex &index, int role) const
     const auto places = m_doubleColumns.constFind(index.column());
     if (places != m_doubleColumns.constEnd()) {
         if (role == Qt::DisplayRole || role == Qt::EditRole)
-            return QString::number(storedData(index, role).toDouble(), 'f', *places);
+            return QString::number(DecimalRound::rounded(storedData(index, role).toDouble(), *places), 'f', *places);
         if (role == Qt::TextAlignmentRole)
             return RightAligned;
     }

@@ -1,5 +1,7 @@
 #include "datahub/qsqldoublerelationaltablemodel.h"
 
+#include "datahub/decimalround.h"
+
 QSqlDoubleRelationalTableModel::QSqlDoubleRelationalTableModel(QObject *parent, QSqlDatabase db)
     : QSuperSqlRelationalTableModel(parent, db)
 {
@@ -14,7 +16,7 @@ QVariant QSqlDoubleRelationalTableModel::data(const QModelIndex &index, int role
     if (m_doubleColumns.contains(index.column())) {
         // While the row is written the stored number goes out, not the formatted text.
         if ((role == Qt::DisplayRole || role == Qt::EditRole) && !isWriting())
-            return QString::number(QSuperSqlRelationalTableModel::data(index, Qt::DisplayRole).toDouble(), 'f', 2);
+            return QString::number(DecimalRound::rounded(QSuperSqlRelationalTableModel::data(index, Qt::DisplayRole).toDouble()), 'f', 2);
         if (role == Qt::TextAlignmentRole)
             return int(Qt::AlignRight | Qt::AlignVCenter);
     }

@@ -12,9 +12,9 @@ namespace {
 const int YearsBack = 80;
 
 // `base` with its year as `year` and, when `freeZeros`, its day and month numbers free of leading
-// zeros ("d", "M": the parser then takes "1" and "01" alike). Names of days and months, and quoted
-// text, stay.
-QString rewritten(const QString &base, const QString &year, bool freeZeros)
+// zeros ("d", "M": the parser then takes "1" and "01" alike). Names of months and quoted text stay;
+// the weekday's name stays unless `dropWeekday`.
+QString rewritten(const QString &base, const QString &year, bool freeZeros, bool dropWeekday = false)
 {
     QString result;
     bool quoted = false;
@@ -32,6 +32,8 @@ QString rewritten(const QString &base, const QString &year, bool freeZeros)
         i += run;
         if (c == QLatin1Char('y'))
             result += year;
+        else if (dropWeekday && c == QLatin1Char('d') && run >= 3)
+            continue;
         else if (freeZeros && (c == QLatin1Char('d') || c == QLatin1Char('M')) && run == 2)
             result += c;
         else
@@ -82,6 +84,24 @@ QDate fromNumbers(const QString &text, const QString &format)
     return QDate(year, month, day);
 }
 
+// The day of the week (1 for Monday) whose name `text` holds, taken out of it; 0 for none. Full names
+// are looked for first: "Thu" stands in "Thursday".
+int takeWeekday(QString &text)
+{
+    const QLocale locale;
+    for (const QLocale::FormatType type : {QLocale::LongFormat, QLocale::ShortFormat}) {
+        for (int day = 1; day <= 7; ++day) {
+            const QString name = locale.dayName(day, type);
+            const int at = text.indexOf(name, 0, Qt::CaseInsensitive);
+            if (at >= 0) {
+                text.remove(at, name.size());
+                return day;
+            }
+        }
+    }
+    return 0;
+}
+
 // A date of `base` (the desktop's short or long form), its year written in full or in two digits.
 QDate fromForm(const QString &text, const QString &base)
 {
@@ -90,12 +110,19 @@ QDate fromForm(const QString &text, const QString &base)
         return fromNumbers(text, full);
     const QLocale locale;
     const QDate date = locale.toDate(text, full);
-    if (date.isValid())
+    if (date.isValid() && date.year() >= 1000)
         return date;
-    const QDate shortYear = locale.toDate(text, rewritten(base, QStringLiteral("yy"), true));
+    // Two digits of the year: the parser places them in 19yy and holds the weekday against that year.
+    // The weekday's name is taken out of the text and the form, and held against the year as the short
+    // form places it.
+    QString rest = text;
+    const QString form = rewritten(base, QStringLiteral("yy"), true, true);
+    const int weekday = form == rewritten(base, QStringLiteral("yy"), true) ? 0 : takeWeekday(rest);
+    const QDate shortYear = locale.toDate(rest, form);
     if (!shortYear.isValid())
         return QDate();
-    return QDate(windowed(shortYear.year() % 100), shortYear.month(), shortYear.day());
+    const QDate placed(windowed(shortYear.year() % 100), shortYear.month(), shortYear.day());
+    return weekday == 0 || placed.dayOfWeek() == weekday ? placed : QDate();
 }
 }
 
@@ -118,13 +145,13 @@ QDate ShortDate::fromText(const QString &text)
         return QDate();
     const QRegularExpressionMatch iso =
         QRegularExpression(QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})$")).match(trimmed);
-    if (iso.hasMatch())
-        return QDate(iso.captured(1).toInt(), iso.captured(2).toInt(), iso.captured(3).toInt());
     const QLocale locale;
-    QDate date = fromForm(trimmed, locale.dateFormat(QLocale::ShortFormat));
-    if (!date.isValid())
+    QDate date = iso.hasMatch() ? QDate(iso.captured(1).toInt(), iso.captured(2).toInt(), iso.captured(3).toInt())
+                                : fromForm(trimmed, locale.dateFormat(QLocale::ShortFormat));
+    if (!date.isValid() && !iso.hasMatch())
         date = fromForm(trimmed, locale.dateFormat(QLocale::LongFormat));
-    // No office date lies before the year 1000: a year the parser took from fewer digits is refused.
+    // No office date lies before the year 1000, in whatever form it was typed: "0027-01-02" is a slip
+    // for 2027, and a year the parser took from fewer digits is no year of the office either.
     if (!date.isValid() || date.year() < 1000)
         return QDate();
     return date;

@@ -1,5 +1,7 @@
 #include "datahub/sqldoubletablemodel.h"
 
+#include "datahub/decimalround.h"
+
 SqlDoubleTableModel::SqlDoubleTableModel(QObject *parent, QSqlDatabase db)
     : QSuperSqlTableModel(parent, db)
 {
@@ -14,7 +16,7 @@ QVariant SqlDoubleTableModel::data(const QModelIndex &index, int role) const
     if (m_doubleColumns.contains(index.column())) {
         // While the row is written the stored number goes out, not the formatted text.
         if ((role == Qt::DisplayRole || role == Qt::EditRole) && !isWriting())
-            return QString::number(QSuperSqlTableModel::data(index, Qt::DisplayRole).toDouble(), 'f', 2);
+            return QString::number(DecimalRound::rounded(QSuperSqlTableModel::data(index, Qt::DisplayRole).toDouble()), 'f', 2);
         if (role == Qt::TextAlignmentRole)
             return int(Qt::AlignRight | Qt::AlignVCenter);
     }

@@ -1,5 +1,7 @@
 #include "datahub/sqltenantsmodel.h"
 
+#include "datahub/decimalround.h"
+
 namespace {
 const int IncomeColumn = 23;
 }
@@ -17,6 +19,6 @@ QVariant SqlTenantsModel::data(const QModelIndex &index, int role) const
         return QVariant();
     if (index.column() == IncomeColumn && (role == Qt::DisplayRole || role == Qt::EditRole)
         && !isWriting())
-        return QString::number(QSuperSqlTableModel::data(index, Qt::DisplayRole).toDouble(), 'f', 2);
+        return QString::number(DecimalRound::rounded(QSuperSqlTableModel::data(index, Qt::DisplayRole).toDouble()), 'f', 2);
     return QSuperSqlTableModel::data(index, role);
 }

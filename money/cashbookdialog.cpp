@@ -2,6 +2,7 @@
 #include "ui_cashbookdialog.h"
 
 #include "datahub/debuglog.h"
+#include "datahub/decimalround.h"
 #include "datahub/msgbox.h"
 #include "datahub/permission.h"
 #include "datahub/scopedtransaction.h"
@@ -19,8 +20,6 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringListModel>
-
-#include <cmath>
 
 CashbookDialog::CashbookDialog(XDataSource *dataSource, int row, QWidget *parent)
     : RecordDialogBase(dataSource, parent)
@@ -152,7 +151,7 @@ bool CashbookDialog::vendorListed()
 double CashbookDialog::bookedAmount() const
 {
     // Kept to the cent, as every amount of the books.
-    return std::round(ui->amount->value() * 100.0) / 100.0;
+    return DecimalRound::rounded(ui->amount->value());
 }
 
 void CashbookDialog::setTypeFromCategory()

@@ -1,10 +1,30 @@
 #include "money/moneyfield.h"
 #include "money/moneycommand.h"
 
+#include "datahub/decimalround.h"
 #include "datahub/msgbox.h"
 
 #include <QLocale>
 #include <QtGlobal>
+
+namespace {
+
+// `text`, trimmed, with the signs a keyboard types for the desktop's digit-group sign made that sign.
+// Where the desktop groups digits with a space of some width (a no-break space, or France's narrow
+// one), any space typed stands for it: a plain blank, or the no-break space of another program's copy.
+// Where it groups them with a raised comma, an apostrophe does.
+QString withDesktopGroups(const QString &text, const QLocale &locale)
+{
+    const QChar group = locale.groupSeparator();
+    QString typed = text.trimmed();
+    for (QChar &c : typed) {
+        if ((group.isSpace() && c.isSpace()) || (group == QChar(0x2019) && c == QLatin1Char('\'')))
+            c = group;
+    }
+    return typed;
+}
+
+} // namespace
 
 MoneyField::MoneyField(QWidget *parent)
     : QLineEdit(parent)
@@ -106,7 +126,7 @@ bool MoneyField::tooLarge(const QString &text)
 {
     // Read as if there were no bound: a number in every other way, but beyond the books.
     const QLocale locale;
-    QString digits = text.trimmed();
+    QString digits = withDesktopGroups(text, locale);
     for (const QChar sign : {locale.groupSeparator(), QChar(QLatin1Char(' ')), QChar(QLatin1Char('\'')),
                              QChar(QLatin1Char('-')), locale.negativeSign()})
         digits.remove(sign);
@@ -120,13 +140,7 @@ bool MoneyField::read(const QString &text, double *amount, int decimals, bool ne
     const QLocale locale;
     const QChar point = locale.decimalPoint();
     const QChar group = locale.groupSeparator();
-    QString typed = text.trimmed();
-    // Where the desktop groups digits with a no-break space or a raised comma, the keyboard types a
-    // plain blank or apostrophe for it.
-    if (group.isSpace())
-        typed.replace(QLatin1Char(' '), group);
-    else if (group == QChar(0x2019))
-        typed.replace(QLatin1Char('\''), group);
+    QString typed = withDesktopGroups(text, locale);
     bool negative = false;
     if (typed.startsWith(locale.negativeSign()) || typed.startsWith(QLatin1Char('-'))) {
         negative = true;
@@ -168,11 +182,12 @@ QString MoneyField::format(double amount, int decimals)
     // Without group signs, so that the text reads back the same under any locale's grouping rules.
     QLocale locale;
     locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
-    return locale.toString(amount, 'f', decimals);
+    return locale.toString(DecimalRound::rounded(amount, decimals), 'f', decimals);
 }
 
 int MoneyField::compare(double a, double b)
 {
-    const qint64 cents = qRound64(a * 100.0) - qRound64(b * 100.0);
-    return cents < 0 ? -1 : (cents > 0 ? 1 : 0);
+    if (MoneyCommand::sameCents(a, b))
+        return 0;
+    return a < b ? -1 : 1;
 }

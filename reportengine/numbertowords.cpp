@@ -3,6 +3,8 @@
 #include "numbertoarabicword.h"
 #include "westernnumberwords.h"
 
+#include "datahub/decimalround.h"
+
 #include <QStringList>
 
 #include <cmath>
@@ -109,10 +111,11 @@ QStringList withTrailingSpace(const QStringList &words)
     return out;
 }
 
-// Hundredths with the third decimal rounded half up, as the stored receipts were printed.
+// Hundredths with the third decimal rounded half up, as the stored receipts were printed: on the decimal
+// the amount was written as, so 1,221.225 has 23 of them as on the reports, not the 22 of its binary form.
 qint64 toHundredths(double magnitude)
 {
-    return (qint64(std::trunc(magnitude * 1000)) + 5) / 10;
+    return qRound64(DecimalRound::rounded(magnitude) * 100);
 }
 
 } // namespace
@@ -290,7 +293,7 @@ QString moneyToWordsTurkish(double amount)
     // Lira beyond the 32-bit range, negative amounts and NaN give the empty text.
     if (!(amount >= 0.0) || amount >= 1e11)
         return QString();
-    const qint64 hundredths = qRound64(amount * 100);
+    const qint64 hundredths = toHundredths(amount);
     if (hundredths / 100 > 2147483647)
         return QString();
     const int lira = int(hundredths / 100);

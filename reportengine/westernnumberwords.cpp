@@ -1,5 +1,7 @@
 #include "westernnumberwords.h"
 
+#include "datahub/decimalround.h"
+
 #include <QHash>
 #include <QMap>
 #include <QStringList>
@@ -16,6 +18,16 @@ const double Int64Limit = 9223372036854775808.0; // 2^63
 bool fitsInt32(double v)
 {
     return v > -Int32Limit - 1.0 && v < Int32Limit;
+}
+
+// The hundredths of `amount` beyond `whole` as the amount was written (1,221.29 holds 29, its binary
+// form 28.99...): cut after the second decimal, or when `rounded` rounded half up there, a rounding
+// that reaches 100 staying in the cents.
+int centsBeyond(double amount, int whole, bool rounded)
+{
+    const double hundredths =
+        rounded ? DecimalRound::rounded(amount) * 100 : std::trunc(DecimalRound::product(amount, 1, 2, 9));
+    return int(qRound64(hundredths) - qint64(whole) * 100);
 }
 
 bool fitsInt64(double v)
@@ -292,8 +304,7 @@ QString frenchAmount(double amount, int wholeVariant, bool roundCents, const QSt
     if (!fitsInt32(amount) || std::isnan(amount))
         return QString();
     const int w = int(std::trunc(amount));
-    const double fraction = (amount - w) * 100;
-    const int c = int(std::trunc(roundCents ? fraction + 0.5 : fraction));
+    const int c = centsBeyond(amount, w, roundCents);
     QString text = numberToWordsFrench(w, wholeVariant) + unit;
     if (c >= 1)
         text += numberToWordsFrench(c, 1) + QStringLiteral(" Centime(s)");
@@ -389,7 +400,7 @@ QString numberToWordsSpanish(double amount, bool withCents)
     const int w = int(std::trunc(amount));
     QString text = spanishWhole(w);
     if (withCents) {
-        const int c = int(std::trunc((amount - w) * 100));
+        const int c = centsBeyond(amount, w, false);
         if (c >= 1)
             text += QStringLiteral("con ") + spanishWhole(c);
     }

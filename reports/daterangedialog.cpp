@@ -46,8 +46,12 @@ void DateRangeDialog::accept()
     } else {
         m_start = ShortDate::fromText(ui->from->text().trimmed());
         m_end = ShortDate::fromText(ui->to->text().trimmed());
-        if (!m_start.isValid() || !m_end.isValid() || m_start > m_end) {
+        if (!m_start.isValid() || !m_end.isValid()) {
             MsgBox::information(this, ShortDate::withExample(tr("Enter a valid date range!")));
+            return;
+        }
+        if (m_start > m_end) {
+            MsgBox::information(this, tr("The end date comes before the start date!"));
             return;
         }
     }

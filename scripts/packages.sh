@@ -20,7 +20,7 @@ VELLORAN_PACKAGES=(
 # What running the suite on another day and desktop needs besides (scripts/otherday.sh); test.sh
 # installs them, and makes the locales below where they are missing.
 VELLORAN_TEST_PACKAGES=(faketime locales libc-l10n)
-VELLORAN_LOCALES=(de_DE en_US)
+VELLORAN_LOCALES=(de_DE en_US fr_FR)
 
 velloran_install_packages() {
   local missing=()

@@ -40,6 +40,13 @@ QString money(double amount)
     return QStringLiteral("%L1").arg(amount, 0, 'f', 2);
 }
 
+// `text` as a laid-out letter is read back, by pdfText() or as plain text: in compatibility form, the
+// desktop's digit-group sign (a narrow no-break space in France) read as a plain space.
+QString asReadBack(const QString &text)
+{
+    return text.normalized(QString::NormalizationForm_KC);
+}
+
 // What a merged letter reads as once laid out.
 QString printedText(const QString &html)
 {
@@ -323,7 +330,7 @@ void TestLetters::mergeFillsEachField()
     QScopedPointer<LettersDialog> editor(openEditor(1));
     QString html = QStringLiteral("<p>[") + LettersDialog::mergeKey(field) + QStringLiteral("]</p>");
     editor->mergeLetter(tenant, html);
-    QCOMPARE(printedText(html), QStringLiteral("[%1]").arg(printed));
+    QCOMPARE(asReadBack(printedText(html)), asReadBack(QStringLiteral("[%1]").arg(printed)));
 }
 
 void TestLetters::lateRentLetterNamesTheLastPayment_data()
@@ -451,10 +458,11 @@ void TestLetters::savedLetterReopensAndPrintsForTwoTickedTenants()
     QCOMPARE(starts.size(), 2);
     for (const QPointF &start : starts)
         QVERIFY2((start - corner).manhattanLength() < 2, qPrintable(QStringLiteral("%1, %2").arg(start.x()).arg(start.y())));
-    QVERIFY2(printed.contains(QStringLiteral("Dear Tom & Jerry <Smith>, rent due %1 by %2")
-                                  .arg(money(1234.5), ShortDate::toText(QDate(2026, 4, 1)))),
+    QVERIFY2(printed.contains(asReadBack(QStringLiteral("Dear Tom & Jerry <Smith>, rent due %1 by %2")
+                                             .arg(money(1234.5), ShortDate::toText(QDate(2026, 4, 1))))),
              qPrintable(printed));
-    QVERIFY2(printed.contains(QStringLiteral("Dear Nora Quill, rent due %1 by").arg(money(777.25))), qPrintable(printed));
+    QVERIFY2(printed.contains(asReadBack(QStringLiteral("Dear Nora Quill, rent due %1 by").arg(money(777.25)))),
+             qPrintable(printed));
     QCOMPARE(printed.count(QStringLiteral("Dear ")), 2);
 
     // The merged copies are never stored, and the editor keeps the letter as typed.
@@ -801,7 +809,8 @@ void TestLetters::everyTenantTickedGetsTheLettersTheyGotBefore()
     const QString printed = lines(pdfText(pdf));
     QCOMPARE(printed.count(QStringLiteral("Tenant firstname [")), t->count(QStringLiteral("tenants")));
     for (int tenant : {1, 3, 8, 16, 35, 36, 38}) {
-        const QString letter = lines(printedText(mergedBefore(QStringLiteral("%1/0").arg(tenant), madeOn, Today::date())));
+        const QString letter =
+            asReadBack(lines(printedText(mergedBefore(QStringLiteral("%1/0").arg(tenant), madeOn, Today::date()))));
         QVERIFY2(printed.contains(letter), qPrintable(letter));
     }
 }

@@ -134,6 +134,9 @@ void TestEditorsUnchanged::okWithNothingChangedWritesNothing_data()
     row("cashbook entry moved to the second of two categories of one name", "cashbook", 9994,
         {namesakeCategory, entries + "(9994, '2026-03-05', 12, 'First', 40, -1, 1)"}, "", 0, "category=#9801",
         "select catid from cashbook where accid = 9994|9801");
+    row("cashbook entry of a third decimal turned to income, to the cent as printed", "cashbook", 9995,
+        {entries + "(9995, '2026-03-06', 1, 'Sink', 1221.225, -1, 1)"}, "", 0, "income=1",
+        "select income from cashbook where accid = 9995|1221.23");
     row("deposit paid by a method off the list, 12.345, no memo", "deposit", 9950,
         {"insert into deposits (depid, tid, tdate, amount, memo, paymenttype) values "
          "(9950, 1, '2026-03-01', 12.345, null, 'Wire')"},

@@ -80,6 +80,12 @@ private slots:
         QTest::newRow("German long form") << "de_DE" << "Sonntag, 13. Dezember 2026" << QDate(2026, 12, 13);
         QTest::newRow("C short form, two digits") << "C" << "3 Mar 27" << QDate(2027, 3, 3);
         QTest::newRow("ISO") << "de_DE" << "2026-12-01" << QDate(2026, 12, 1);
+        QTest::newRow("ISO, a slip for 2027") << "en_US" << "0027-01-02" << QDate();
+        QTest::newRow("ISO, the year 999") << "de_DE" << "0999-01-01" << QDate();
+        QTest::newRow("ISO, the year 1000") << "de_DE" << "1000-01-01" << QDate(1000, 1, 1);
+        QTest::newRow("long form, two digits") << "en_US" << "Thursday, March 5, 26" << QDate(2026, 3, 5);
+        QTest::newRow("long form, eighty years back") << "en_US" << "Friday, April 5, 46" << QDate(1946, 4, 5);
+        QTest::newRow("long form, a weekday of 1926") << "en_US" << "Friday, March 5, 26" << QDate();
         QTest::newRow("three-digit year") << "en_US" << "12/9/202" << QDate();
         QTest::newRow("no such day") << "en_US" << "2/30/2025" << QDate();
         QTest::newRow("words") << "en_US" << "tomorrow" << QDate();

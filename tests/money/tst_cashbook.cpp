@@ -382,6 +382,11 @@ void TestCashbook::expenseReadAsTyped_data()
     QTest::newRow("German cents") << "de_DE" << "12,50" << 12.5;
     QTest::newRow("German grouping") << "de_DE" << "1.325,00" << 1325.0;
     QTest::newRow("US grouping") << "en_US" << "1,175.55" << 1175.55;
+    // France groups digits with a narrow no-break space, which no keyboard has a key for.
+    QTest::newRow("French, a blank") << "fr_FR" << "1 175,55" << 1175.55;
+    QTest::newRow("French, a no-break space") << "fr_FR" << QString::fromUtf8("1\u00A0175,55") << 1175.55;
+    QTest::newRow("French, the narrow space") << "fr_FR" << QString::fromUtf8("1\u202F175,55") << 1175.55;
+    QTest::newRow("French, no group sign") << "fr_FR" << "1175,55" << 1175.55;
     QTest::newRow("German point") << "de_DE" << "12.50" << -1.0;
     QTest::newRow("decimal sign alone") << "en_US" << "." << -1.0;
     QTest::newRow("three places") << "en_US" << "12.505" << -1.0;
@@ -399,7 +404,7 @@ void TestCashbook::expenseReadAsTyped()
         auto *categories = child<QComboBox>(d, "category");
         categories->setCurrentIndex(categories->findText("Repairs"));
         QTest::keyClicks(child<QLineEdit>(d, "description"), "Typed repair");
-        QTest::keyClicks(child<QLineEdit>(d, "amount"), typed);
+        typeText(child<QLineEdit>(d, "amount"), typed);
     });
     MsgBox::setNextAnswer(QMessageBox::Yes);
     clickButton(form, "pushButton");
@@ -422,7 +427,7 @@ void TestCashbook::expenseReadAsTyped()
     MsgBox::setNextAnswer(QMessageBox::Yes);
     clickButton(form, "pushButton_2");
     QCOMPARE(again.stayedOpen, 0);
-    QCOMPARE(QLocale().toDouble(shown), expense);
+    QCOMPARE(shown, LocaleAmounts::shown(expense));
     QCOMPARE(t->copy.scalar("select expense from cashbook where description = 'Typed repair'").toDouble(), expense);
 }
 
@@ -479,6 +484,10 @@ void TestCashbook::totalsCoverTheWholeCashbook()
     QVERIFY(t->exec("update cashbook set expense = expense + 1000.10 where accid = 9910"));
     list->setQuery(list->query().lastQuery());
     QCOMPARE(child<QLabel>(form, "expense")->text(), sum("expense"));
+    // A third decimal to the cent as the reports print it: 1,221.225 is 1,221.23.
+    QVERIFY(t->exec("update cashbook set expense = iif(accid = 9910, 1221.225, 0)"));
+    list->setQuery(list->query().lastQuery());
+    QCOMPARE(child<QLabel>(form, "expense")->text(), LocaleAmounts::shown(1221.23));
 }
 
 void TestCashbook::emptyCashbookTotalsZero()

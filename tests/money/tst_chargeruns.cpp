@@ -535,7 +535,7 @@ void TestChargeRuns::secondBillOfATypeChargesItsOwnPeriods()
             for (const auto &field : typed) {
                 auto *edit = child<QLineEdit>(bill, field.first);
                 edit->clear();
-                QTest::keyClicks(edit, field.second);
+                typeText(edit, field.second);
             }
         });
         MsgBox::setNextAnswer(QMessageBox::Yes);

@@ -144,7 +144,7 @@ void TestPayment::setApplied(int chid, const QString &paying, const QString &mem
     driver.ok([&](QDialog *editor) {
         auto *field = child<QLineEdit>(editor, "paying");
         field->clear();
-        QTest::keyClicks(field, paying);
+        typeText(field, paying);
         if (!memo.isNull())
             child<QPlainTextEdit>(editor, "memo")->setPlainText(memo);
     });
@@ -169,7 +169,7 @@ void TestPayment::pay(const char *field, const QString &amount)
 {
     auto *edit = child<QLineEdit>(dialog, field);
     edit->clear();
-    QTest::keyClicks(edit, amount);
+    typeText(edit, amount);
     // As when the clerk leaves the field (Return would also press the dialog's default button, OK).
     emit edit->editingFinished();
 }
@@ -447,9 +447,11 @@ void TestPayment::appliedAmountLimits_data()
     QTest::addColumn<QString>("paying");
     QTest::addColumn<bool>("accepted");
     QTest::addColumn<double>("stored");
-    QTest::newRow("the whole amount due") << LocaleAmounts::typed(40) << true << 40.0;
-    QTest::newRow("a cent more") << LocaleAmounts::typed(40.01) << false << 0.0;
-    QTest::newRow("empty is nothing") << "" << true << 0.0;
+    QTest::addColumn<double>("due");
+    QTest::newRow("the whole amount due") << LocaleAmounts::typed(40) << true << 40.0 << 40.0;
+    QTest::newRow("a cent more") << LocaleAmounts::typed(40.01) << false << 0.0 << 40.0;
+    QTest::newRow("empty is nothing") << "" << true << 0.0 << 40.0;
+    QTest::newRow("a third decimal due, as printed") << LocaleAmounts::typed(1221.23) << true << 1221.23 << 1221.225;
 }
 
 void TestPayment::appliedAmountLimits()
@@ -457,10 +459,11 @@ void TestPayment::appliedAmountLimits()
     QFETCH(QString, paying);
     QFETCH(bool, accepted);
     QFETCH(double, stored);
+    QFETCH(double, due);
 
     QVERIFY(t->exec("update charges set applied = 5 where chid = 9612"));
     EditPaymentDialog editor;
-    editor.setValues(5, "memo", 40.0);
+    editor.setValues(5, "memo", due);
     auto *field = child<QLineEdit>(&editor, "paying");
     QCOMPARE(field->text(), LocaleAmounts::shown(5));
     field->setText(paying);
@@ -725,7 +728,7 @@ void TestPayment::oneTimeChargeOnADueDayLeavesTheBillItsPeriod()
                                   qMakePair(QByteArray("fordate"), ShortDate::toText(QDate(2021, 7, 1)))}) {
             auto *edit = child<QLineEdit>(editor, field.first.constData());
             edit->clear();
-            QTest::keyClicks(edit, field.second);
+            typeText(edit, field.second);
         }
     });
     driver.ok([](QDialog *ask) { child<QSpinBox>(ask, "spinBox")->setValue(1); });

@@ -225,7 +225,7 @@ void TestPaymentHistory::paymentCollectedThroughTheDialogIsVoidedExactly()
         driver.ok([&](QDialog *editor) {
             auto *field = child<QLineEdit>(editor, "paying");
             field->clear();
-            QTest::keyClicks(field, paying);
+            typeText(field, paying);
         });
         clickButton(&collect, "pushButton_4");
         QCOMPARE(driver.stayedOpen, 0);
@@ -234,7 +234,7 @@ void TestPaymentHistory::paymentCollectedThroughTheDialogIsVoidedExactly()
     apply(9731, LocaleAmounts::typed(60.25));
     auto *check = child<QLineEdit>(&collect, "check");
     check->clear();
-    QTest::keyClicks(check, LocaleAmounts::typed(12405.92));
+    typeText(check, LocaleAmounts::typed(12405.92));
     emit check->editingFinished();
     dialogButton(&collect, QDialogButtonBox::Ok)->click();
     QVERIFY2(MsgBox::shownTexts().isEmpty(), qPrintable(MsgBox::shownTexts().join('|')));

@@ -25,7 +25,7 @@ void retype(QWidget *dialog, const char *name, const QString &text)
 {
     auto *edit = child<QLineEdit>(dialog, name);
     edit->clear();
-    QTest::keyClicks(edit, text);
+    typeText(edit, text);
 }
 
 bool pressOk(QDialog *dialog)

@@ -23,7 +23,7 @@ void retype(QWidget *dialog, const char *name, const QString &text)
 {
     auto *edit = child<QLineEdit>(dialog, name);
     edit->clear();
-    QTest::keyClicks(edit, text);
+    typeText(edit, text);
 }
 
 // Runs `step` on the modal dialog the next command opens, from inside its event loop.

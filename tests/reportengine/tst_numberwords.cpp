@@ -229,6 +229,9 @@ void TestNumberWords::frenchAmounts_data()
     QTest::addColumn<QString>("expected");
     QTest::newRow("belgian rounds cents") << 0 << 21.499 << "vingt-et-un Euros cinquante Centime(s)";
     QTest::newRow("french cuts cents") << 1 << 80.25 << "quatre-vingts Euros vingt-cinq Centime(s)";
+    // Cents as the amount was written, not as its binary form falls short of them.
+    QTest::newRow("belgian rounds 2.675 up") << 0 << 2.675 << "deux Euros soixante-huit Centime(s)";
+    QTest::newRow("french keeps the 29 cents of 0.29") << 1 << 0.29 << QString::fromUtf8("zéro Euros vingt-neuf Centime(s)");
     QTest::newRow("swiss whole") << 2 << 80.0 << "huitante Francs ";
     QTest::newRow("too large") << 1 << 3e9 << "";
 }
@@ -288,6 +291,7 @@ void TestNumberWords::ukrainian_data()
     QTest::newRow("21.05 plain") << 21.05 << 0 << QString::fromUtf8("двадцять одна  05 ");
     QTest::newRow("0 plain") << 0.0 << 0 << QString::fromUtf8("ноль  00 ");
     QTest::newRow("0.05") << 0.05 << 1 << QString::fromUtf8("ноль гривень 05 копійок");
+    QTest::newRow("1.005 rounds up as written") << 1.005 << 1 << QString::fromUtf8("одна гривня 01 копійка");
     QTest::newRow("1") << 1.0 << 1 << QString::fromUtf8("одна гривня 00 копійок");
     QTest::newRow("2") << 2.0 << 1 << QString::fromUtf8("дві гривні 00 копійок");
     QTest::newRow("11") << 11.0 << 1 << QString::fromUtf8("одинадцять гривень 00 копійок");
@@ -374,6 +378,7 @@ void TestNumberWords::turkishMoney_data()
     QTest::newRow("12.50") << 12.5 << QString::fromUtf8("ONİKİ#TL#ELLİ#KRŞ");
     QTest::newRow("0.50") << 0.5 << QString::fromUtf8("#TL#ELLİ#KRŞ");
     QTest::newRow("12.999 carries") << 12.999 << QString::fromUtf8("ONÜÇ#TL#");
+    QTest::newRow("1.005 rounds up as written") << 1.005 << QString::fromUtf8("BİR#TL#BİR#KRŞ");
     QTest::newRow("0") << 0.0 << "#TL#";
     QTest::newRow("beyond 32 bits") << 3e9 << "";
     QTest::newRow("negative") << -1.0 << "";

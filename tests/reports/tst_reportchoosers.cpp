@@ -259,27 +259,32 @@ void TestReportChoosers::dateRange_data()
     QTest::addColumn<QDate>("today");
     QTest::addColumn<QString>("from");
     QTest::addColumn<QString>("to");
-    QTest::addColumn<bool>("accepted");
+    // What the refusal says, "<today>" standing for today's date; empty where the range is taken.
+    QTest::addColumn<QString>("refusal");
     QTest::addColumn<QDate>("start");
     QTest::addColumn<QDate>("end");
 
     const QDate today(2024, 3, 15);
     const QString none;
-    QTest::newRow("year to date") << "year" << today << none << none << true << QDate(2024, 1, 1) << today;
-    QTest::newRow("month to date") << "month" << today << none << none << true << QDate(2024, 3, 1) << today;
-    QTest::newRow("month to date on the first") << "month" << QDate(2024, 4, 1) << none << none << true
+    const QString typing = QStringLiteral("Enter a valid date range! Type the date as <today>.");
+    QTest::newRow("year to date") << "year" << today << none << none << none << QDate(2024, 1, 1) << today;
+    QTest::newRow("month to date") << "month" << today << none << none << none << QDate(2024, 3, 1) << today;
+    QTest::newRow("month to date on the first") << "month" << QDate(2024, 4, 1) << none << none << none
                                                 << QDate(2024, 4, 1) << QDate(2024, 4, 1);
-    QTest::newRow("today") << "today" << today << none << none << true << today << today;
-    QTest::newRow("custom") << "custom" << today << "2/1/2024" << " 2/29/2024 " << true << QDate(2024, 2, 1)
+    QTest::newRow("today") << "today" << today << none << none << none << today << today;
+    QTest::newRow("custom") << "custom" << today << "2/1/2024" << " 2/29/2024 " << none << QDate(2024, 2, 1)
                             << QDate(2024, 2, 29);
-    QTest::newRow("custom, one day") << "custom" << today << "3/14/2024" << "3/14/2024" << true
+    QTest::newRow("custom, one day") << "custom" << today << "3/14/2024" << "3/14/2024" << none
                                      << QDate(2024, 3, 14) << QDate(2024, 3, 14);
-    QTest::newRow("custom, typed dates kept") << "custom" << today << none << none << true << today << today;
-    QTest::newRow("custom, backwards") << "custom" << today << "3/15/2024" << "3/14/2024" << false << QDate()
+    QTest::newRow("custom, typed dates kept") << "custom" << today << none << none << none << today << today;
+    QTest::newRow("custom, backwards") << "custom" << today << "3/15/2024" << "3/14/2024"
+                                       << "The end date comes before the start date!" << QDate()
                                        << QDate();
-    QTest::newRow("custom, not a date") << "custom" << today << "15.03.2024" << "3/20/2024" << false << QDate()
+    QTest::newRow("custom, not a date") << "custom" << today << "15.03.2024" << "3/20/2024" << typing << QDate()
                                         << QDate();
-    QTest::newRow("custom, no end") << "custom" << today << "3/1/2024" << "" << false << QDate() << QDate();
+    QTest::newRow("custom, a year below 1000") << "custom" << today << "0027-01-02" << "3/1/2024" << typing
+                                               << QDate() << QDate();
+    QTest::newRow("custom, no end") << "custom" << today << "3/1/2024" << "" << typing << QDate() << QDate();
 }
 
 void TestReportChoosers::dateRange()
@@ -288,7 +293,7 @@ void TestReportChoosers::dateRange()
     QFETCH(QDate, today);
     QFETCH(QString, from);
     QFETCH(QString, to);
-    QFETCH(bool, accepted);
+    QFETCH(QString, refusal);
     QFETCH(QDate, start);
     QFETCH(QDate, end);
 
@@ -305,14 +310,14 @@ void TestReportChoosers::dateRange()
     choose(&dialog, option);
     if (!from.isNull()) {
         fromEdit->clear();
-        QTest::keyClicks(fromEdit, from);
+        typeText(fromEdit, from);
         toEdit->clear();
-        QTest::keyClicks(toEdit, to);
+        typeText(toEdit, to);
     }
     pressOk(&dialog);
 
-    if (!accepted) {
-        QCOMPARE(shownWithToday(), QStringList{QStringLiteral("Enter a valid date range! Type the date as <today>.")});
+    if (!refusal.isEmpty()) {
+        QCOMPARE(shownWithToday(), QStringList{refusal});
         QVERIFY(dialog.isVisible());
         return;
     }

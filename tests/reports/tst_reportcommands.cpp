@@ -611,14 +611,14 @@ int TestReportCommands::collectInFull(const QString &tenant, const Paying &payin
         }
         auto *field = child<QLineEdit>(collection, "cash");
         field->clear();
-        QTest::keyClicks(field, QString::number(cash, 'f', 2));
+        typeText(field, QString::number(cash, 'f', 2));
         emit field->editingFinished();
     });
     for (const QString &amount : paying)
         driver.ok([amount](QDialog *editor) {
             auto *field = child<QLineEdit>(editor, "paying");
             field->clear();
-            QTest::keyClicks(field, amount);
+            typeText(field, amount);
         });
     const int before = scalar(QStringLiteral("select coalesce(max(transid), 0) from trans")).toInt();
     window->collectRent();

@@ -38,7 +38,7 @@ protected:
     {
         auto *edit = child<QLineEdit>(dialog, name);
         edit->clear();
-        QTest::keyClicks(edit, text);
+        typeText(edit, text);
     }
 
     // The office's copy, with `changes` run on it first; where it opened, its apartments page.

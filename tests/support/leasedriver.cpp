@@ -32,7 +32,7 @@ void LeaseDriver::retype(QWidget *parent, const char *name, const QString &text)
 {
     auto *edit = child<QLineEdit>(parent, name);
     edit->clear();
-    QTest::keyClicks(edit, text);
+    typeText(edit, text);
     emit edit->editingFinished();
 }
 

@@ -492,7 +492,7 @@ void TestAdjustRent::chargesAndLeaseFollowTheNewRent()
     chooseScope(dialog, scope, 1);
     child<QRadioButton>(&dialog, "applyBoth")->setChecked(true);
     child<QRadioButton>(&dialog, byAmount ? "increaseAmount" : "increasePercentRadio")->setChecked(true);
-    QTest::keyClicks(child<QLineEdit>(&dialog, byAmount ? "amount" : "percent"), typed(value));
+    typeText(child<QLineEdit>(&dialog, byAmount ? "amount" : "percent"), typed(value));
     MsgBox::setNextAnswer(QMessageBox::Yes);
     ShownWatch watch;
     qApp->installEventFilter(&watch);

@@ -21,7 +21,7 @@ void retype(QWidget *dialog, const char *name, const QString &text)
 {
     auto *edit = child<QLineEdit>(dialog, name);
     edit->clear();
-    QTest::keyClicks(edit, text);
+    typeText(edit, text);
 }
 
 const char *const dateFields[] = {"firstDueOn", "leaseStartDate", "LeaseEndDate", "moveIn", "moveOut",
@@ -59,7 +59,7 @@ void TestAgreements::init()
     Today::set(d("2024-04-15"));
     QVERIFY(t->exec("insert into agreements (rid, tid, apid, damage, rent, latefee, perday, freq, firstdue, "
                     "leaseterm, leasestart, leaseend, movein, moveout, notes, nextdate) values (9300, 36, 5, 500, "
-                    "975.5, 25, 2, 5, '2024-02-01', '6 Months', '2024-01-15', '2024-07-14', '2024-01-10', "
+                    "1221.225, 25, 2, 5, '2024-02-01', '6 Months', '2024-01-15', '2024-07-14', '2024-01-10', "
                     "'2024-07-20', 'Keys returned', '2024-02-03')"));
     model = t->hub->agreementsModel();
     model->select();
@@ -206,6 +206,8 @@ void TestAgreements::viewShowsTheStoredAgreement()
         QVERIFY(field->isReadOnly());
     }
     QVERIFY(child<QLineEdit>(&dialog, "rent")->isReadOnly());
+    // The stored rent to the cent as the reports print it: 1,221.225 is 1,221.23.
+    QCOMPARE(child<QLineEdit>(&dialog, "rent")->text(), LocaleAmounts::shown(1221.23));
     auto *freq = child<QComboBox>(&dialog, "rentRecurs");
     auto *term = child<QComboBox>(&dialog, "leaseterm_2");
     QCOMPARE(freq->currentText(), QString("Weekly"));

@@ -11,7 +11,7 @@ void retype(QDialog *d, const char *name, const QString &text)
 {
     auto *edit = child<QLineEdit>(d, name);
     edit->clear();
-    QTest::keyClicks(edit, text);
+    typeText(edit, text);
 }
 
 QString literal(QString text)

@@ -185,7 +185,7 @@ void TestTenants::newTenantWithVehiclePetAndOccupant()
         QTest::keyClicks(child<QLineEdit>(o, "name"), "Orla Quill");
         auto *date = child<QLineEdit>(o, "dob");
         date->clear();
-        QTest::keyClicks(date, ShortDate::toText(dob));
+        typeText(date, ShortDate::toText(dob));
         child<QTextEdit>(o, "comment")->setPlainText("  lodger  ");
     });
     if (accept)
@@ -327,7 +327,7 @@ void TestTenants::editorRefusals()
     driver.ok([&](QDialog *d) {
         auto *edit = d->findChild<QLineEdit *>(widget);
         edit->clear();
-        QTest::keyClicks(edit, typed);
+        typeText(edit, typed);
     });
     clickButton(form, "pushButton_2");
     QCOMPARE(driver.stayedOpen, 1);
@@ -368,7 +368,7 @@ void TestTenants::cardExpiryThroughTheEditor()
         opened = expiry->text();
         if (typed != "<unchanged>") {
             expiry->clear();
-            QTest::keyClicks(expiry, typed);
+            typeText(expiry, typed);
         }
     }));
     QCOMPARE(opened, shown);
@@ -544,7 +544,7 @@ void TestTenants::depositRecordedAndShownInThePanel()
         QCOMPARE(child<QComboBox>(d, "comboBox")->currentText(), QString("Cash"));
         auto *date = child<QLineEdit>(d, "lineEdit");
         date->clear();
-        QTest::keyClicks(date, ShortDate::toText(QDate(2026, 11, 30)));
+        typeText(date, ShortDate::toText(QDate(2026, 11, 30)));
         QTest::keyClicks(child<QLineEdit>(d, "lineEdit_2"), LocaleAmounts::typed(812.5, 1));
         child<QComboBox>(d, "comboBox")->setCurrentIndex(1);
         child<QTextEdit>(d, "textEdit")->setPlainText("First month's security");
