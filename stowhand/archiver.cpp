@@ -2,6 +2,7 @@
 #include "datahub/debuglog.h"
 #include "platform/datafolder.h"
 #include "platform/fileattributes.h"
+#include "platform/wholefile.h"
 
 #include <QByteArray>
 #include <QDebug>
@@ -91,15 +92,6 @@ QString gzipError(gzFile file)
     if (code == Z_ERRNO)
         return systemError();
     return QString::fromLatin1(text);
-}
-
-// The permissions a newly created file would get from this process, for a backup that replaces
-// nothing.
-mode_t defaultFileMode()
-{
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
 }
 
 // The header page of a database file of the embedded engine: the page type of a header page, page
@@ -313,19 +305,17 @@ bool Archiver::compress(const QString &archivePath)
     if (archiveExists && !S_ISREG(previous.st_mode))
         return fail(tr("%1 is not a file.").arg(archivePath));
 
-    // An older backup of the same name stays untouched until the new one is complete.
-    const QFileInfo archiveInfo(archivePath);
-    QTemporaryFile partial(archiveInfo.absolutePath() + QStringLiteral("/.%1.XXXXXX").arg(archiveInfo.fileName()));
-    if (!partial.open())
-        return fail(tr("Cannot create %1: %2").arg(archivePath, partial.errorString()));
+    // The backup holds all the office's data: no one may read it who may not read the file. It goes to
+    // the file's group where this user may give it that, and is kept from any other group. An older
+    // backup of the same name stays untouched until the new one is complete.
+    WholeFile backup(archivePath);
+    backup.restrictTo((sourceStat.st_mode & 0777) | S_IRWXU, sourceStat.st_gid);
+    if (!backup.open())
+        return fail(tr("Cannot create %1: %2").arg(archivePath, backup.reason()));
 
-    Descriptor gzipDescriptor(::dup(partial.handle()));
-    if (gzipDescriptor.get() < 0)
-        return fail(systemError());
-    GzipFile gzip(gzdopen(gzipDescriptor.get(), "wb"));
+    GzipFile gzip(gzopen(QFile::encodeName(backup.workPath()).constData(), "wb"));
     if (!gzip.get())
         return fail(tr("Cannot start the compressed stream."));
-    gzipDescriptor.release(); // the gzip state closes it from now on
     gzbuffer(gzip.get(), GzipBufferSize);
 
     QByteArray buffer(ChunkSize, '\0');
@@ -354,21 +344,8 @@ bool Archiver::compress(const QString &archivePath)
     if (closed != Z_OK)
         return fail(tr("Cannot finish %1: %2")
                         .arg(archivePath, closed == Z_ERRNO ? systemError() : QString::number(closed)));
-    if (::fsync(partial.handle()) != 0)
-        return fail(tr("Cannot write %1: %2").arg(archivePath, systemError()));
-
-    // The backup holds all the office's data: no one may read it who may not read the file. It goes
-    // to the file's group where this user may give it that, and is kept from any other group.
-    mode_t allowed = (sourceStat.st_mode & 0777) | S_IRWXU;
-    if (::fchown(partial.handle(), uid_t(-1), sourceStat.st_gid) != 0)
-        allowed &= ~S_IRWXG;
-    ::fchmod(partial.handle(), (archiveExists ? (previous.st_mode & 07777) : defaultFileMode()) & allowed);
-
-    partial.close();
-    if (!replaceFile(partial.fileName(), archivePath))
-        return fail(tr("Cannot create %1: %2").arg(archivePath, systemError()));
-    partial.setAutoRemove(false);
-    syncFolder(archiveInfo.absolutePath());
+    if (!backup.commit())
+        return fail(tr("Cannot write %1: %2").arg(archivePath, backup.reason()));
     return true;
 }
 

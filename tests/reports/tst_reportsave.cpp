@@ -8,6 +8,7 @@
 #include "tests/reports/previewdriver.h"
 
 #include <fulldisk.h>
+#include <replacedfile.h>
 #include <testdatabase.h>
 
 #include <QMessageBox>
@@ -52,10 +53,11 @@ void TestReportSave::saveIsWrittenOrTold_data()
 {
     QTest::addColumn<QString>("output");
     QTest::addColumn<QString>("file");
-    // "earlier": an earlier report stands in the file and the folder takes no new file beside it (a folder
-    // named as the ".part" is in the way); "plain": the folder named is a plain file; "limit": no file may
+    // "earlier": an earlier report stands in the file, and a folder of its name with ".part" beside it;
+    // "plain": the folder named is a plain file; "limit": no file may
     // grow past a kilobyte (the process's file size limit); "full disk": an earlier report stands in the
-    // file on a full disk of its own, the system speaking the language named; "pipe", "device": the file is one.
+    // file on a full disk of its own, the system speaking the language named; "pipe", "device": the file is
+    // one; the settings of ReplacedFile.
     QTest::addColumn<QString>("setting");
     // The reason told, or none when the report is written.
     QTest::addColumn<QString>("reason");
@@ -80,6 +82,11 @@ void TestReportSave::saveIsWrittenOrTold_data()
             QTest::addRow("%s on %s", qPrintable(output), qPrintable(setting))
                 << output << (output == "actExpToHtml" ? "o.html" : "o.pdf") << setting << reason;
     }
+    for (const QString &setting : ReplacedFile::settings()) {
+        for (const QString output : {"actExpToPdf", "actExpToHtml", "Print"})
+            QTest::addRow("%s over %s", qPrintable(output), qPrintable(setting))
+                << output << (output == "actExpToHtml" ? "o.html" : "o.pdf") << setting << ReplacedFile::refusal(setting);
+    }
 }
 
 void TestReportSave::saveIsWrittenOrTold()
@@ -94,6 +101,9 @@ void TestReportSave::saveIsWrittenOrTold()
     QScopedPointer<FullDisk> disk(setting.startsWith("full") ? new FullDisk(folder, 2048, qPrintable(setting.mid(10))) : nullptr);
     if (disk && disk->failed)
         QSKIP(disk->failed);
+    QScopedPointer<ReplacedFile> replaced(ReplacedFile::settings().contains(setting) ? new ReplacedFile(path, setting) : nullptr);
+    if (replaced && replaced->failed)
+        QSKIP(replaced->failed);
     QFile earlier(setting == QLatin1String("plain") ? folder + QStringLiteral("/plain") : path);
     QVERIFY(QDir().mkpath(folder));
     // A device of the test's own where it may make one, so that a save that took its place harms no other.
@@ -102,7 +112,7 @@ void TestReportSave::saveIsWrittenOrTold()
         QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
     else if (setting == QLatin1String("device") && ::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666, makedev(1, 3)))
         earlier.setFileName(path = QStringLiteral("/dev/null"));
-    QVERIFY(setting.isEmpty() || special || (earlier.open(QIODevice::WriteOnly) && earlier.write("earlier")));
+    QVERIFY(setting.isEmpty() || special || replaced || (earlier.open(QIODevice::WriteOnly) && earlier.write("earlier")));
     earlier.close();
     QVERIFY(!disk || disk->fill());
     QVERIFY(setting != QLatin1String("earlier") || QDir().mkdir(path + QStringLiteral(".part")));
@@ -141,13 +151,18 @@ void TestReportSave::saveIsWrittenOrTold()
                  qPrintable(told.join(QLatin1Char('|'))));
         // A file that stood there is left as it was; a pipe or a device too.
         QVERIFY(setting.isEmpty() || (special ? QFileInfo::exists(path) && !QFileInfo(path).isFile() : bytes == "earlier"));
+        if (replaced)
+            QVERIFY2(replaced->wrong(false).isEmpty(), qPrintable(replaced->wrong(false)));
         return;
     }
     QVERIFY2(told.isEmpty(), qPrintable(told.join(QLatin1Char('|'))));
     const bool html = output == QLatin1String("actExpToHtml");
     QVERIFY(!html || (bytes.startsWith("<HTML>") && bytes.endsWith("</BODY></HTML>")));
     QVERIFY((html ? QString::fromUtf8(bytes) : pdfText(path)).contains(QLatin1String("Owners Report")));
-    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 2);
+    if (replaced)
+        QVERIFY2(replaced->wrong(true).isEmpty(), qPrintable(replaced->wrong(true)));
+    else
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 2);
 }
 
 namespace {

@@ -1,3 +1,4 @@
+#include "replacedfile.h"
 #include "testdatabase.h"
 
 #include "platform/datafolder.h"
@@ -491,6 +492,49 @@ private slots:
         QVERIFY(::stat(QFile::encodeName(backup).constData(), &made) == 0);
         QCOMPARE(made.st_gid, officeGroup);
         QFile::remove(backup);
+    }
+
+    void backupReplacesAFileAsASaveDoes_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QString>("user"); // who saves: this program, or the writer run as "nobody"
+        for (const QString &setting : ReplacedFile::settings())
+            QTest::newRow(qPrintable(setting)) << setting << QString();
+        QTest::newRow("own read-only file, as an ordinary user") << "read-only" << "nobody";
+        QTest::newRow("another user's file, as an ordinary user") << "another's" << "nobody";
+    }
+
+    void backupReplacesAFileAsASaveDoes()
+    {
+        QFETCH(QString, setting);
+        QFETCH(QString, user);
+        QTemporaryDir folder;
+        ReplacedFile earlier(folder.filePath(QStringLiteral("backups/older.bkp")), setting);
+        if (earlier.failed)
+            QSKIP(earlier.failed);
+        QString refusal = ReplacedFile::refusal(setting);
+        if (!user.isEmpty()) {
+            refusal = qt_error_string(EACCES);
+            const QString writer = folder.filePath(QStringLiteral("savefile"));
+            // The folder and the writer are nobody's to use; the file is nobody's only where it is his own.
+            if (::geteuid() != 0 || !QFile::copy(QStringLiteral(SAVEFILE_PROGRAM), writer)
+                || shell("chmod 755 \"$1\" && chown 65534 \"$1/backups\"" + QString(setting == "read-only" ? " \"$2\"" : ""),
+                         {folder.path(), earlier.path}) != 0)
+                QSKIP("only the system administrator can save as another user");
+            QProcess save;
+            save.start(QStringLiteral("setpriv"), {"--reuid=65534", "--regid=65534", "--clear-groups", writer, earlier.path, "new"});
+            QVERIFY(save.waitForFinished() && save.exitCode() == 1);
+            QCOMPARE(QString::fromLocal8Bit(save.readAllStandardOutput()), refusal);
+        } else {
+            Archiver archiver(QFileInfo(m_source->path()).absolutePath());
+            archiver.setFileName(m_source->fileName());
+            QCOMPARE(archiver.compress(earlier.path), refusal.isEmpty());
+            QVERIFY2(archiver.errorString().endsWith(refusal), qPrintable(archiver.errorString()));
+            QVERIFY(!refusal.isEmpty() || shell("gzip -dc \"$1\" | cmp -s - \"$2\"", {earlier.path, m_source->path()}) == 0);
+        }
+        // A backup is kept from those who may not read the database.
+        const QString wrong = earlier.wrong(refusal.isEmpty(), refusal.isEmpty() ? 0444 & (fileMode(m_source->path()) | 0700) : 0444);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     }
 
     void backupIntoAFullFileSystemFails()
