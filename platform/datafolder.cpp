@@ -221,6 +221,15 @@ QString DataFolder::prepareDatabaseEngine()
         .arg(refused.join(QLatin1Char('\n')));
 }
 
+QString DataFolder::engineTemporaryFolder()
+{
+    for (const char *variable : {"FIREBIRD_TMP", "TEMP", "TMP"}) {
+        if (!qEnvironmentVariableIsEmpty(variable))
+            return qEnvironmentVariable(variable);
+    }
+    return QStringLiteral("/tmp");
+}
+
 QString DataFolder::databaseClientLibrary()
 {
     return QStringLiteral("libfbclient.so.2");

@@ -46,6 +46,10 @@ public:
     // engine is ready.
     static QString prepareDatabaseEngine();
 
+    // Where the embedded database engine writes its temporary files (the sort files of large
+    // statements): the folder its environment names, as the engine reads it, else the system's.
+    static QString engineTemporaryFolder();
+
     // The client library the QIBASE driver loads on this platform.
     static QString databaseClientLibrary();
 };

@@ -1,11 +1,18 @@
+#include "fulldisk.h"
 #include "testdatabase.h"
 
 #include "datahub/debuglog.h"
 #include "datahub/msgbox.h"
 #include "datahub/shortdate.h"
 #include "datahub/today.h"
+#include "money/moneycommand.h"
 
 #include <QDateEdit>
+#include <QScopeGuard>
+#include <QSqlDatabase>
+
+#include <cerrno>
+#include <cstring>
 
 class TestHelpers : public QObject
 {
@@ -95,6 +102,50 @@ private slots:
         Today::set(QDate(2026, 12, 13));
         QCOMPARE(ShortDate::fromText(text), date);
         QCOMPARE(ShortDate::toText(QDate()), QString());
+    }
+
+    void fullDiskNamedForWhatItHolds_data()
+    {
+        // Where the office's file and the engine's temporary files are ("disk": a full disk of the test's
+        // own), the system's reason in the engine's words, and what the clerk is told.
+        QTest::addColumn<QString>("database");
+        QTest::addColumn<QString>("temporary");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("refused where no size is reported") << "/proc/velloran" << "/tmp" << EACCES << "own words";
+        QTest::newRow("the database's disk") << "disk" << "/tmp" << ENOSPC << "database";
+        QTest::newRow("the temporary files' disk") << "/tmp" << "disk" << ENOSPC << "temporary";
+        QTest::newRow("one disk for both") << "disk" << "disk" << ENOSPC << "database";
+    }
+
+    // A write refused where the file system reports no size at all finds no full disk; a full disk is
+    // named for what it holds.
+    void fullDiskNamedForWhatItHolds()
+    {
+        QFETCH(QString, database);
+        QFETCH(QString, temporary);
+        QFETCH(int, error);
+        QFETCH(QString, told);
+        FullDisk disk(TestEnvironment::root() + QStringLiteral("/disk"), 256, "C");
+        if (disk.failed)
+            QSKIP(disk.failed);
+        QVERIFY(disk.fill());
+        database.replace("disk", disk.folder);
+        temporary.replace("disk", disk.folder);
+        const QByteArray engineTemporary = qgetenv("FIREBIRD_TMP");
+        qputenv("FIREBIRD_TMP", QFile::encodeName(temporary));
+        QSqlDatabase::addDatabase(QStringLiteral("QIBASE")).setDatabaseName(database + QStringLiteral("/DEMO.FDB"));
+        const auto putBack = qScopeGuard([&] {
+            QSqlDatabase::removeDatabase(QLatin1String(QSqlDatabase::defaultConnection));
+            qputenv("FIREBIRD_TMP", engineTemporary);
+        });
+        const QString said = MoneyCommand::failureMessage(
+            "I/O error during \"write\" operation for file \"" + database + "/DEMO.FDB\" - Error while trying to write "
+            "to file - " + QString::fromLocal8Bit(std::strerror(error)), told);
+        if (told == "temporary")
+            told = "The disk that holds the database engine's temporary files (" + temporary + ") is full, so nothing "
+                   "was saved. Make room on that disk, then try again.";
+        QCOMPARE(said, told == "database" ? MoneyCommand::diskFullMessage() : told);
     }
 
     void msgBoxTestModeRecordsAndAnswers()
