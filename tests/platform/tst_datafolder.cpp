@@ -7,9 +7,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QSqlQuery>
 
+#include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -63,6 +66,41 @@ private slots:
         QVERIFY(office.open(QIODevice::ReadOnly));
         QCOMPARE(office.readAll(), QByteArray("the office's own"));
         QDir(DataFolder::path()).removeRecursively();
+    }
+
+    void folderThatCannotBeMadeIsTold_data()
+    {
+        // The documents folder, in a fresh folder holding the file "file", the link "nowhere" to a
+        // missing folder and the read-only disk "disk"; the folder that cannot be made, and why.
+        QTest::addColumn<QString>("documents");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<int>("error");
+        QTest::newRow("a file") << "file" << "file/Morvessa" << ENOTDIR;
+        QTest::newRow("under a file") << "file/documents" << "file/documents" << ENOTDIR;
+        QTest::newRow("a link that leads nowhere") << "nowhere" << "nowhere/Morvessa" << ENOENT;
+        QTest::newRow("a disk that takes no writes") << "disk" << "disk/Morvessa" << EROFS;
+    }
+
+    // The installation check says which folder could not be made and why, before the databases it lacks.
+    void folderThatCannotBeMadeIsTold()
+    {
+        QFETCH(QString, documents);
+        QFETCH(QString, folder);
+        QFETCH(int, error);
+        QTemporaryDir root;
+        QVERIFY(QFile(root.filePath("file")).open(QIODevice::WriteOnly) && QFile::link(root.filePath("gone"), root.filePath("nowhere")));
+        QVERIFY(QDir().mkpath(root.filePath("disk")));
+        const bool mounted = error == EROFS && QProcess::execute("mount", {"-t", "tmpfs", "-o", "ro", "tmpfs", root.filePath("disk")}) == 0;
+        if (error == EROFS && !mounted)
+            QSKIP("mounting a disk needs the system's administrator");
+        const auto unmount = qScopeGuard([&] { mounted && QProcess::execute("umount", {root.filePath("disk")}); });
+        QProcess program;
+        program.start(QStringLiteral("env"), {"VELLORAN_DOCUMENTS=" + root.filePath(documents),
+                                              QCoreApplication::applicationDirPath() + "/../velloran", "--check-start-up"});
+        QVERIFY(program.waitForFinished(120000));
+        const QStringList said = QString::fromLocal8Bit(program.readAllStandardOutput()).split('\n');
+        QCOMPARE(said.value(0), QString("The folder %1 could not be made: %2").arg(root.filePath(folder), QString::fromLocal8Bit(std::strerror(error))));
+        QVERIFY2(said.value(1).startsWith("DATA.FDB: missing in "), qPrintable(said.join('|')));
     }
 
     void embeddedEngineOpensACopy()
