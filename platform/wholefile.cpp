@@ -208,26 +208,32 @@ bool WholeFile::open()
 
 bool WholeFile::makeWork(const QString &folder)
 {
+    m_fd = makeWorkFile(folder, &m_workName);
+    m_work = m_workName;
+    m_workFolder = folder;
+    return m_fd >= 0;
+}
+
+int WholeFile::makeWorkFile(const QString &folder, QString *name)
+{
     removeLeftovers(folder);
     for (int attempt = 0; attempt < 8; ++attempt) {
-        QByteArray name = encoded(folder + QLatin1Char('/') + QLatin1String(WorkPrefix))
-                          + QByteArray(WorkRandom, 'X') + WorkSuffix;
-        const int fd = ::mkostemps(name.data(), int(sizeof WorkSuffix - 1), O_CLOEXEC);
+        QByteArray made = encoded(folder + QLatin1Char('/') + QLatin1String(WorkPrefix)) + QByteArray(WorkRandom, 'X')
+                          + WorkSuffix;
+        const int fd = ::mkostemps(made.data(), int(sizeof WorkSuffix - 1), O_CLOEXEC);
         if (fd < 0)
-            return false;
+            return -1;
         // Another save's clean-up may have taken the file in the moment before it was locked.
         ::flock(fd, LOCK_EX);
-        struct stat made, named;
-        if (::fstat(fd, &made) == 0 && ::lstat(name.constData(), &named) == 0 && sameFile(made, named)) {
-            m_fd = fd;
-            m_workName = m_work = QFile::decodeName(name);
-            m_workFolder = folder;
-            return true;
+        struct stat opened, named;
+        if (::fstat(fd, &opened) == 0 && ::lstat(made.constData(), &named) == 0 && sameFile(opened, named)) {
+            *name = QFile::decodeName(made);
+            return fd;
         }
         ::close(fd);
     }
     errno = EEXIST;
-    return false;
+    return -1;
 }
 
 bool WholeFile::commitPdf()

@@ -53,6 +53,11 @@ public:
     // Why the file was not written, in words the clerk is shown after the file's name.
     QString reason() const { return m_reason; }
 
+    // A work file in `folder` made and locked as a save's is, once the leftovers of killed saves there
+    // are removed, for a writer that puts its file in place itself; its name in `name`. -1, with errno
+    // set, where none could be made.
+    static int makeWorkFile(const QString &folder, QString *name);
+
 private:
     bool makeWork(const QString &folder);
     bool writeInPlace();

@@ -8,7 +8,7 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
+#include <QScopeGuard>
 #include <QtEndian>
 
 #include <zlib.h>
@@ -394,9 +394,13 @@ bool Archiver::decompress(const QString &archivePath)
     const QString notMade = replacing ? QString() : DataFolder::makeFolder(finalInfo.absolutePath());
     if (!notMade.isEmpty())
         return fail(tr("Cannot make the folder %1: %2").arg(notMade, systemError()));
-    QTemporaryFile restored(finalInfo.absolutePath() + QStringLiteral("/.%1.XXXXXX").arg(finalInfo.fileName()));
-    if (!restored.open())
-        return fail(tr("Cannot create a file beside %1: %2").arg(target, restored.errorString()));
+    // Made as a save makes its work file, so that the next save or restore there removes what a killed
+    // restore left.
+    QString restoredName;
+    Descriptor restored(WholeFile::makeWorkFile(finalInfo.absolutePath(), &restoredName));
+    if (restored.get() < 0)
+        return fail(tr("Cannot create a file beside %1: %2").arg(target, systemError()));
+    auto removeRestored = qScopeGuard([&restoredName] { QFile::remove(restoredName); });
 
     GzipFile gzip(gzdopen(archive.get(), "rb"));
     if (!gzip.get())
@@ -415,7 +419,7 @@ bool Archiver::decompress(const QString &archivePath)
         // Whatever was compressed, only a database file may take the database's place.
         if (!database.take(buffer.constData(), count))
             return fail(tr("%1 does not hold a database file.").arg(archivePath), NotABackup);
-        if (!writeFully(restored.handle(), buffer.constData(), count))
+        if (!writeFully(restored.get(), buffer.constData(), count))
             return fail(tr("Cannot write %1: %2").arg(target, systemError()));
         emit progressed(gzoffset(gzip.get()), archiveStat.st_size);
     }
@@ -432,29 +436,29 @@ bool Archiver::decompress(const QString &archivePath)
     if (!database.isWhole())
         return fail(tr("%1 is not a whole database file.").arg(archivePath), NotABackup);
 
-    if (::fsync(restored.handle()) != 0)
+    if (::fsync(restored.get()) != 0)
         return fail(tr("Cannot write %1: %2").arg(target, systemError()));
 
     // The restored file keeps the old file's owner, attributes and permissions, made writable for its
     // owner. Setting the access list sets the mode as well, so the mode is set after it.
     if (replacing) {
-        if (::fchown(restored.handle(), current.st_uid, current.st_gid) != 0)
+        if (::fchown(restored.get(), current.st_uid, current.st_gid) != 0)
             qCDebug(velloranLog) << "Archiver: the restored file keeps this user as its owner";
         QStringList notCopied;
-        if (!FileAttributes::copy(lock.get(), restored.handle(), &notCopied))
+        if (!FileAttributes::copy(lock.get(), restored.get(), &notCopied))
             return fail(tr("Cannot give the restored file the access list of %1: %2").arg(target, systemError()));
         for (const QString &attribute : qAsConst(notCopied))
             qCDebug(velloranLog).noquote() << "Archiver: the restored file could not be given the attribute" << attribute;
-        ::fchmod(restored.handle(), (current.st_mode & 07777) | S_IRUSR | S_IWUSR);
-    } else if (!restored.setPermissions(DataFolder::databasePermissions())) {
+        ::fchmod(restored.get(), (current.st_mode & 07777) | S_IRUSR | S_IWUSR);
+    } else if (!QFile::setPermissions(restoredName, DataFolder::databasePermissions())) {
         // A database made here has the rights the delivered ones have, whatever this process's mask.
-        return fail(tr("Cannot set the rights of %1: %2").arg(target, restored.errorString()));
+        return fail(tr("Cannot set the rights of %1: %2").arg(target, systemError()));
     }
 
-    restored.close();
-    if (!replaceFile(restored.fileName(), target))
+    restored.reset();
+    if (!replaceFile(restoredName, target))
         return fail(tr("Cannot replace %1: %2").arg(target, systemError()));
-    restored.setAutoRemove(false);
+    removeRestored.dismiss();
     syncFolder(finalInfo.absolutePath());
     return true;
 }

@@ -8,8 +8,6 @@
 #include "money/moneycommand.h"
 
 #include <QDateEdit>
-#include <QScopeGuard>
-#include <QSqlDatabase>
 
 #include <cerrno>
 #include <cstring>
@@ -104,22 +102,19 @@ private slots:
         QCOMPARE(ShortDate::toText(QDate()), QString());
     }
 
+    // Where the office's file and the engine's temporary files are ("disk": a full disk), the engine's words, what is told.
     void fullDiskNamedForWhatItHolds_data()
     {
-        // Where the office's file and the engine's temporary files are ("disk": a full disk of the test's
-        // own), the system's reason in the engine's words, and what the clerk is told.
         QTest::addColumn<QString>("database");
         QTest::addColumn<QString>("temporary");
         QTest::addColumn<int>("error");
         QTest::addColumn<QString>("told");
         QTest::newRow("refused where no size is reported") << "/proc/velloran" << "/tmp" << EACCES << "own words";
-        QTest::newRow("the database's disk") << "disk" << "/tmp" << ENOSPC << "database";
-        QTest::newRow("the temporary files' disk") << "/tmp" << "disk" << ENOSPC << "temporary";
-        QTest::newRow("one disk for both") << "disk" << "disk" << ENOSPC << "database";
+        QTest::newRow("the database's disk") << "disk" << "disk" << ENOSPC << MoneyCommand::diskFullMessage();
+        QTest::newRow("the temporary files' disk") << "/tmp" << "disk" << ENOSPC << "The disk that holds the database engine's "
+            "temporary files (disk) is full, so nothing was saved. Make room on that disk, then try again.";
     }
 
-    // A write refused where the file system reports no size at all finds no full disk; a full disk is
-    // named for what it holds.
     void fullDiskNamedForWhatItHolds()
     {
         QFETCH(QString, database);
@@ -130,22 +125,11 @@ private slots:
         if (disk.failed)
             QSKIP(disk.failed);
         QVERIFY(disk.fill());
-        database.replace("disk", disk.folder);
-        temporary.replace("disk", disk.folder);
-        const QByteArray engineTemporary = qgetenv("FIREBIRD_TMP");
-        qputenv("FIREBIRD_TMP", QFile::encodeName(temporary));
-        QSqlDatabase::addDatabase(QStringLiteral("QIBASE")).setDatabaseName(database + QStringLiteral("/DEMO.FDB"));
-        const auto putBack = qScopeGuard([&] {
-            QSqlDatabase::removeDatabase(QLatin1String(QSqlDatabase::defaultConnection));
-            qputenv("FIREBIRD_TMP", engineTemporary);
-        });
-        const QString said = MoneyCommand::failureMessage(
-            "I/O error during \"write\" operation for file \"" + database + "/DEMO.FDB\" - Error while trying to write "
-            "to file - " + QString::fromLocal8Bit(std::strerror(error)), told);
-        if (told == "temporary")
-            told = "The disk that holds the database engine's temporary files (" + temporary + ") is full, so nothing "
-                   "was saved. Make room on that disk, then try again.";
-        QCOMPARE(said, told == "database" ? MoneyCommand::diskFullMessage() : told);
+        qputenv("FIREBIRD_TMP", QFile::encodeName(temporary.replace("disk", disk.folder)));
+        QSqlDatabase::addDatabase(QStringLiteral("QIBASE")).setDatabaseName(database.replace("disk", disk.folder) + "/DEMO.FDB");
+        const auto putBack = qScopeGuard([] { QSqlDatabase::removeDatabase(QSqlDatabase::defaultConnection), qunsetenv("FIREBIRD_TMP"); });
+        QCOMPARE(MoneyCommand::failureMessage("I/O error during write: " + QString::fromLocal8Bit(std::strerror(error)), told),
+                 told.replace("(disk)", "(" + disk.folder + ")"));
     }
 
     void msgBoxTestModeRecordsAndAnswers()

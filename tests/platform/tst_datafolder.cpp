@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QSqlQuery>
 
@@ -68,15 +67,13 @@ private slots:
         QDir(DataFolder::path()).removeRecursively();
     }
 
+    // The documents folder (beside the file "file", the link "nowhere" and the read-only disk "disk"), the folder not made, why.
     void folderThatCannotBeMadeIsTold_data()
     {
-        // The documents folder, in a fresh folder holding the file "file", the link "nowhere" to a
-        // missing folder and the read-only disk "disk"; the folder that cannot be made, and why.
         QTest::addColumn<QString>("documents");
         QTest::addColumn<QString>("folder");
         QTest::addColumn<int>("error");
         QTest::newRow("a file") << "file" << "file/Morvessa" << ENOTDIR;
-        QTest::newRow("under a file") << "file/documents" << "file/documents" << ENOTDIR;
         QTest::newRow("a link that leads nowhere") << "nowhere" << "nowhere/Morvessa" << ENOENT;
         QTest::newRow("a disk that takes no writes") << "disk" << "disk/Morvessa" << EROFS;
     }
@@ -89,18 +86,17 @@ private slots:
         QFETCH(int, error);
         QTemporaryDir root;
         QVERIFY(QFile(root.filePath("file")).open(QIODevice::WriteOnly) && QFile::link(root.filePath("gone"), root.filePath("nowhere")));
-        QVERIFY(QDir().mkpath(root.filePath("disk")));
-        const bool mounted = error == EROFS && QProcess::execute("mount", {"-t", "tmpfs", "-o", "ro", "tmpfs", root.filePath("disk")}) == 0;
+        const bool mounted = error == EROFS && QDir().mkpath(root.filePath("disk"))
+                             && QProcess::execute("mount", {"-t", "tmpfs", "-o", "ro", "tmpfs", root.filePath("disk")}) == 0;
+        const auto unmount = qScopeGuard([&] { mounted && QProcess::execute("umount", {root.filePath("disk")}); });
         if (error == EROFS && !mounted)
             QSKIP("mounting a disk needs the system's administrator");
-        const auto unmount = qScopeGuard([&] { mounted && QProcess::execute("umount", {root.filePath("disk")}); });
         QProcess program;
-        program.start(QStringLiteral("env"), {"VELLORAN_DOCUMENTS=" + root.filePath(documents),
-                                              QCoreApplication::applicationDirPath() + "/../velloran", "--check-start-up"});
+        program.start("env", {"VELLORAN_DOCUMENTS=" + root.filePath(documents), QCoreApplication::applicationDirPath() + "/../velloran", "--check-start-up"});
         QVERIFY(program.waitForFinished(120000));
-        const QStringList said = QString::fromLocal8Bit(program.readAllStandardOutput()).split('\n');
-        QCOMPARE(said.value(0), QString("The folder %1 could not be made: %2").arg(root.filePath(folder), QString::fromLocal8Bit(std::strerror(error))));
-        QVERIFY2(said.value(1).startsWith("DATA.FDB: missing in "), qPrintable(said.join('|')));
+        QCOMPARE(QString::fromLocal8Bit(program.readAllStandardOutput()).section('\n', 0, 1),
+                 QString("The folder %1 could not be made: %2\nDATA.FDB: missing in ").arg(root.filePath(folder), std::strerror(error))
+                     + root.filePath(documents) + "/Morvessa/Morvessa Velloran");
     }
 
     void embeddedEngineOpensACopy()

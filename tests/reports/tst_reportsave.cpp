@@ -53,11 +53,10 @@ void TestReportSave::saveIsWrittenOrTold_data()
 {
     QTest::addColumn<QString>("output");
     QTest::addColumn<QString>("file");
-    // "earlier": an earlier report stands in the file, and a folder of its name with ".part" beside it;
-    // "plain": the folder named is a plain file; "limit": no file may
-    // grow past a kilobyte (the process's file size limit); "full disk": an earlier report stands in the
-    // file on a full disk of its own, the system speaking the language named; "pipe", "device": the file is
-    // one; the settings of ReplacedFile.
+    // "earlier": an earlier report stands in the file, a folder named as it with ".part" beside; "plain": the
+    // folder named is a plain file; "limit": no file may grow past a kilobyte (the process's file size limit);
+    // "full disk": an earlier report stands in the file on a full disk of its own, the system speaking the
+    // language named; "pipe", "device": the file is one; and the settings of ReplacedFile.
     QTest::addColumn<QString>("setting");
     // The reason told, or none when the report is written.
     QTest::addColumn<QString>("reason");
@@ -76,16 +75,12 @@ void TestReportSave::saveIsWrittenOrTold_data()
     QTest::newRow("pdf past the size limit") << "actExpToPdf" << "o.pdf" << "limit" << "could not be written whole.";
     QTest::newRow("html past the size limit") << "actExpToHtml" << "o.html" << "limit" << qt_error_string(EFBIG);
     QTest::newRow("print past the size limit") << "Print" << "o.pdf" << "limit" << "could not be written whole.";
-    for (const QString setting : {"full disk C", "full disk de_DE.UTF-8", "pipe", "device"}) {
+    for (const QString &setting : QStringList{"full disk C", "full disk de_DE.UTF-8", "pipe", "device"} + ReplacedFile::settings()) {
         const QString reason = setting.startsWith("full") ? "the disk may be full" : " is not a file.";
         for (const QString output : {"actExpToPdf", "actExpToHtml", "Print"})
             QTest::addRow("%s on %s", qPrintable(output), qPrintable(setting))
-                << output << (output == "actExpToHtml" ? "o.html" : "o.pdf") << setting << reason;
-    }
-    for (const QString &setting : ReplacedFile::settings()) {
-        for (const QString output : {"actExpToPdf", "actExpToHtml", "Print"})
-            QTest::addRow("%s over %s", qPrintable(output), qPrintable(setting))
-                << output << (output == "actExpToHtml" ? "o.html" : "o.pdf") << setting << ReplacedFile::refusal(setting);
+                << output << (output == "actExpToHtml" ? "o.html" : "o.pdf") << setting
+                << (ReplacedFile::settings().contains(setting) ? ReplacedFile::refusal(setting) : reason);
     }
 }
 
@@ -143,6 +138,8 @@ void TestReportSave::saveIsWrittenOrTold()
     QCOMPARE(driver.unexpected + driver.stayedOpen, 0);
 
     const QStringList told = MsgBox::shownTexts();
+    const QString wrong = replaced ? replaced->wrong(reason.isEmpty()) : QString();
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     QVERIFY(QDir(TestEnvironment::root() + QStringLiteral("/tmp")).isEmpty());
     QVERIFY(special || earlier.open(QIODevice::ReadOnly) || setting.isEmpty());
     const QByteArray bytes = earlier.readAll();
@@ -151,18 +148,13 @@ void TestReportSave::saveIsWrittenOrTold()
                  qPrintable(told.join(QLatin1Char('|'))));
         // A file that stood there is left as it was; a pipe or a device too.
         QVERIFY(setting.isEmpty() || (special ? QFileInfo::exists(path) && !QFileInfo(path).isFile() : bytes == "earlier"));
-        if (replaced)
-            QVERIFY2(replaced->wrong(false).isEmpty(), qPrintable(replaced->wrong(false)));
         return;
     }
     QVERIFY2(told.isEmpty(), qPrintable(told.join(QLatin1Char('|'))));
     const bool html = output == QLatin1String("actExpToHtml");
     QVERIFY(!html || (bytes.startsWith("<HTML>") && bytes.endsWith("</BODY></HTML>")));
     QVERIFY((html ? QString::fromUtf8(bytes) : pdfText(path)).contains(QLatin1String("Owners Report")));
-    if (replaced)
-        QVERIFY2(replaced->wrong(true).isEmpty(), qPrintable(replaced->wrong(true)));
-    else
-        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 2);
+    QVERIFY(replaced || QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size() == 2);
 }
 
 namespace {

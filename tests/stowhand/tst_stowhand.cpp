@@ -249,6 +249,8 @@ private slots:
             QCOMPARE(shell(command, {m_source->path(), backup}), 0);
 
         TestDatabase target(QStringLiteral("DATA.FDB"));
+        // What a restore that was killed left beside the database goes with the next one.
+        ReplacedFile::write(target.folder() + QStringLiteral("/.velloran-k1lled.part"), "killed");
         Archiver archiver(target.folder());
         archiver.setFileName(target.fileName());
         QVERIFY2(archiver.decompress(backup), qPrintable(archiver.errorString()));
@@ -497,41 +499,30 @@ private slots:
     void backupReplacesAFileAsASaveDoes_data()
     {
         QTest::addColumn<QString>("setting");
-        QTest::addColumn<QString>("user"); // who saves: this program, or the writer run as "nobody"
+        QTest::addColumn<bool>("nobody"); // saved by the same writer run as the user "nobody"
         for (const QString &setting : ReplacedFile::settings())
-            QTest::newRow(qPrintable(setting)) << setting << QString();
-        QTest::newRow("own read-only file, as an ordinary user") << "read-only" << "nobody";
-        QTest::newRow("another user's file, as an ordinary user") << "another's" << "nobody";
+            QTest::newRow(qPrintable(setting)) << setting << false;
+        QTest::newRow("own read-only file, as an ordinary user") << "read-only" << true;
+        QTest::newRow("another user's file, as an ordinary user") << "another's" << true;
     }
 
     void backupReplacesAFileAsASaveDoes()
     {
         QFETCH(QString, setting);
-        QFETCH(QString, user);
+        QFETCH(bool, nobody);
         QTemporaryDir folder;
         ReplacedFile earlier(folder.filePath(QStringLiteral("backups/older.bkp")), setting);
-        if (earlier.failed)
-            QSKIP(earlier.failed);
-        QString refusal = ReplacedFile::refusal(setting);
-        if (!user.isEmpty()) {
-            refusal = qt_error_string(EACCES);
-            const QString writer = folder.filePath(QStringLiteral("savefile"));
-            // The folder and the writer are nobody's to use; the file is nobody's only where it is his own.
-            if (::geteuid() != 0 || !QFile::copy(QStringLiteral(SAVEFILE_PROGRAM), writer)
-                || shell("chmod 755 \"$1\" && chown 65534 \"$1/backups\"" + QString(setting == "read-only" ? " \"$2\"" : ""),
-                         {folder.path(), earlier.path}) != 0)
-                QSKIP("only the system administrator can save as another user");
-            QProcess save;
-            save.start(QStringLiteral("setpriv"), {"--reuid=65534", "--regid=65534", "--clear-groups", writer, earlier.path, "new"});
-            QVERIFY(save.waitForFinished() && save.exitCode() == 1);
-            QCOMPARE(QString::fromLocal8Bit(save.readAllStandardOutput()), refusal);
-        } else {
-            Archiver archiver(QFileInfo(m_source->path()).absolutePath());
-            archiver.setFileName(m_source->fileName());
-            QCOMPARE(archiver.compress(earlier.path), refusal.isEmpty());
-            QVERIFY2(archiver.errorString().endsWith(refusal), qPrintable(archiver.errorString()));
-            QVERIFY(!refusal.isEmpty() || shell("gzip -dc \"$1\" | cmp -s - \"$2\"", {earlier.path, m_source->path()}) == 0);
-        }
+        if (earlier.failed || (nobody && (::geteuid() || (setting == "read-only" && ::chown(QFile::encodeName(earlier.path), 65534, 0)))))
+            QSKIP(earlier.failed ? earlier.failed : "only the system administrator can save as another user");
+        const QString refusal = nobody ? qt_error_string(EACCES) : ReplacedFile::refusal(setting);
+        Archiver archiver(QFileInfo(m_source->path()).absolutePath());
+        archiver.setFileName(m_source->fileName());
+        // The writer and the folder are nobody's to use; the file is his only where it is his own.
+        const QString asNobody = "cp \"$3\" \"$1\" && chmod 755 \"$1\" && chown 65534 \"$1/backups\" && setpriv --reuid=65534 "
+                                 "--regid=65534 --clear-groups \"$1/savefile\" \"$2\" new | grep -qx \"$4\"";
+        QVERIFY(nobody ? shell(asNobody, {folder.path(), earlier.path, SAVEFILE_PROGRAM, refusal}) == 0
+                       : archiver.compress(earlier.path) == refusal.isEmpty() && archiver.errorString().endsWith(refusal));
+        QVERIFY(!refusal.isEmpty() || shell("gzip -dc \"$1\" | cmp -s - \"$2\"", {earlier.path, m_source->path()}) == 0);
         // A backup is kept from those who may not read the database.
         const QString wrong = earlier.wrong(refusal.isEmpty(), refusal.isEmpty() ? 0444 & (fileMode(m_source->path()) | 0700) : 0444);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
