@@ -300,10 +300,6 @@ bool Archiver::compress(const QString &archivePath)
     const bool archiveExists = ::stat(QFile::encodeName(archivePath).constData(), &previous) == 0;
     if (archiveExists && sourceStat.st_dev == previous.st_dev && sourceStat.st_ino == previous.st_ino)
         return fail(tr("%1 is the file to back up itself.").arg(archivePath));
-    // The new backup takes the chosen name by a rename, which would put it in the place of a device
-    // or a pipe instead of writing into it.
-    if (archiveExists && !S_ISREG(previous.st_mode))
-        return fail(tr("%1 is not a file.").arg(archivePath));
 
     // The backup holds all the office's data: no one may read it who may not read the file. It goes to
     // the file's group where this user may give it that, and is kept from any other group. An older

@@ -62,16 +62,8 @@ struct ReplacedFile
         return wrong.join(", ");
     }
 
-    static QByteArray read(const QString &name)
-    {
-        QFile file(name);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-    static void write(const QString &name, const QByteArray &bytes)
-    {
-        QFile file(name);
-        !name.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(bytes);
-    }
+    static QByteArray read(const QString &name) { QFile file(name); return file.open(QIODevice::ReadOnly) ? file.readAll() : ""; }
+    static void write(const QString &name, const QByteArray &bytes) { QFile file(name); file.open(QIODevice::WriteOnly) && file.write(bytes); }
 
     const QString path, setting, folder, real;
     const char *failed = nullptr;
