@@ -3,9 +3,11 @@
 #include "datahub/debuglog.h"
 #include "datahub/decimalround.h"
 #include "datahub/scopedtransaction.h"
+#include "platform/datafolder.h"
 #include "platform/diskspace.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QLocale>
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -74,11 +76,21 @@ MoneyCommand::Result MoneyCommand::run(const Messages &messages, const std::func
     return result;
 }
 
+namespace {
+
+// The office's file, as the program's connection names it.
+QString databaseFile()
+{
+    return QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false).databaseName();
+}
+
+} // namespace
+
 bool MoneyCommand::diskFull(const QString &engine)
 {
     // The engine runs in this process and hands on the system's reason in the desktop's language; where
     // it gives none that tells, the disk that holds the database file says it.
-    return DiskSpace::full(QSqlDatabase::database().databaseName(), engine);
+    return DiskSpace::full(databaseFile(), engine);
 }
 
 QString MoneyCommand::diskFullMessage()
@@ -89,7 +101,15 @@ QString MoneyCommand::diskFullMessage()
 
 QString MoneyCommand::failureMessage(const QString &engine, const QString &otherwise)
 {
-    return diskFull(engine) ? diskFullMessage() : otherwise;
+    if (!diskFull(engine))
+        return otherwise;
+    // The engine sorts large statements in files of its temporary folder, often on a disk of its own.
+    const QString temporary = DataFolder::engineTemporaryFolder();
+    if (!DiskSpace::noRoom(databaseFile()) && DiskSpace::noRoom(temporary))
+        return tr("The disk that holds the database engine's temporary files (%1) is full, so nothing was saved. Make "
+                  "room on that disk, then try again.")
+            .arg(QDir::toNativeSeparators(temporary));
+    return diskFullMessage();
 }
 
 QString MoneyCommand::commitFailureMessage(const QString &otherwise)

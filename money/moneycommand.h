@@ -79,7 +79,9 @@ public:
     // of its own failure; failureMessage() makes that choice.
     static bool diskFull(const QString &engine);
     static QString diskFullMessage();
-    // diskFullMessage() where the engine's words `engine` say the disk is full, else `otherwise`.
+    // diskFullMessage() where the engine's words `engine` say the disk is full, else `otherwise`; where the
+    // disk without room is that of the engine's temporary files and not the database's, the message names
+    // that folder.
     static QString failureMessage(const QString &engine, const QString &otherwise);
     // The same for a commit just refused, from the engine's last words on the program's connection.
     static QString commitFailureMessage(const QString &otherwise);

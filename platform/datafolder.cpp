@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QStandardPaths>
 
 #include <cerrno>
@@ -133,18 +134,32 @@ QString DataFolder::deliveredFolder()
     return QString();
 }
 
-QStringList DataFolder::provideDeliveredDatabases(const QString &from)
+QStringList DataFolder::provideDeliveredDatabases(const QString &from, QString *trouble)
 {
     QStringList copied;
-    if (from.isEmpty() || !makeFolder(path()).isEmpty())
+    QString why;
+    const auto tell = qScopeGuard([&why, trouble] {
+        if (trouble)
+            *trouble = why;
+    });
+    if (from.isEmpty())
         return copied;
+    const QString notMade = makeFolder(path());
+    if (!notMade.isEmpty()) {
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        why = said("The folder %1 could not be made: %2").arg(QDir::toNativeSeparators(notMade), reason);
+        return copied;
+    }
     for (const QString &name : deliveredDatabases()) {
         const QString target = filePath(name);
-        const QString source = from + QLatin1Char('/') + name;
-        if (QFile::exists(target) || !QFile::exists(source))
+        QFile source(from + QLatin1Char('/') + name);
+        if (QFile::exists(target) || !source.exists())
             continue;
-        if (!QFile::copy(source, target))
+        if (!source.copy(target)) {
+            why = said("%1 could not be put into the folder %2: %3")
+                      .arg(name, QDir::toNativeSeparators(path()), source.errorString());
             continue;
+        }
         // The installed copy is read-only; the office's own must take its writes.
         QFile::setPermissions(target, databasePermissions());
         copied << name;
@@ -219,6 +234,15 @@ QString DataFolder::prepareDatabaseEngine()
                 "that no other user can change, in folders no other user can change either, and none of these "
                 "is one:\n%1\nSet FIREBIRD_LOCK to such a folder.")
         .arg(refused.join(QLatin1Char('\n')));
+}
+
+QString DataFolder::engineTemporaryFolder()
+{
+    for (const char *variable : {"FIREBIRD_TMP", "TEMP", "TMP"}) {
+        if (!qEnvironmentVariableIsEmpty(variable))
+            return qEnvironmentVariable(variable);
+    }
+    return QStringLiteral("/tmp");
 }
 
 QString DataFolder::databaseClientLibrary()

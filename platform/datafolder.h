@@ -21,8 +21,10 @@ public:
     // them out, else in the build tree's "db" folder. Empty when neither holds them.
     static QString deliveredFolder();
     // Copies each delivered database from `from` into the data folder where the data folder lacks it,
-    // making the folder (makeFolder). An office's database is never overwritten. Returns the names copied.
-    static QStringList provideDeliveredDatabases(const QString &from);
+    // making the folder (makeFolder). An office's database is never overwritten. Returns the names copied;
+    // `trouble`, when given, gets what kept the folder from being made or a database from being copied,
+    // naming the folder or file and giving the system's reason (empty when nothing did).
+    static QStringList provideDeliveredDatabases(const QString &from, QString *trouble = nullptr);
 
     // Makes `folder` and whichever folders above it are missing; returns the folder that could not be
     // made, with errno telling why, or empty when all are there. The program's own folders ("Morvessa"
@@ -45,6 +47,10 @@ public:
     // no such folder could be had, naming the folder at fault, in the user's words; empty when the
     // engine is ready.
     static QString prepareDatabaseEngine();
+
+    // Where the embedded database engine writes its temporary files (the sort files of large
+    // statements): the folder its environment names, as the engine reads it, else the system's.
+    static QString engineTemporaryFolder();
 
     // The client library the QIBASE driver loads on this platform.
     static QString databaseClientLibrary();

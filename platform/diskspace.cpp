@@ -41,9 +41,11 @@ bool DiskSpace::noRoom(const QString &path)
     // A file the failed write did not get to make is measured on the folder it was to go in.
     while (!where.exists() && !where.isRoot() && where.absolutePath() != where.absoluteFilePath())
         where.setFile(where.absolutePath());
-    // A disk that takes no writes at all shows no room either, and is not full.
+    // A disk that takes no writes at all shows no room either, and is not full. A file system that
+    // reports no size at all (/proc, /sys, many network mounts) tells nothing about its room.
     const QStorageInfo disk(where.absoluteFilePath());
-    return disk.isValid() && disk.isReady() && !disk.isReadOnly() && disk.bytesAvailable() < RoomForOneWrite;
+    return disk.isValid() && disk.isReady() && !disk.isReadOnly() && disk.bytesTotal() > 0
+        && disk.bytesAvailable() < RoomForOneWrite;
 }
 
 QString DiskSpace::fileFullMessage()

@@ -16,8 +16,8 @@ public:
     // words, which may hold more around them) names a full disk or a used-up quota as the C library
     // words it in the running language, or the file system holding `path` has no room left.
     static bool full(const QString &path, const QString &reason = QString());
-    // The file system holding `path` (the file, else the nearest of its folders that is there) has less
-    // room left than one write of a database page or a file's buffer takes.
+    // The file system holding `path` (the file, else the nearest of its folders that is there) reports
+    // its size and has less room left than one write of a database page or a file's buffer takes.
     static bool noRoom(const QString &path);
     // The program's one text for a file that was not written whole because its disk is full.
     static QString fileFullMessage();

@@ -63,12 +63,15 @@ void ProgramStart::showSplash(QSplashScreen &splash)
 namespace {
 
 // A fresh installation brings its databases along; the first start puts them where the programs
-// look for them, without ever touching a database the office already has.
-void provideDatabases()
+// look for them, without ever touching a database the office already has. Returns what kept the data
+// folder or a database from being put in place, empty when nothing did.
+QString provideDatabases()
 {
-    const QStringList copied = DataFolder::provideDeliveredDatabases(DataFolder::deliveredFolder());
+    QString trouble;
+    const QStringList copied = DataFolder::provideDeliveredDatabases(DataFolder::deliveredFolder(), &trouble);
     for (const QString &name : copied)
         qCDebug(velloranLog) << "installed" << name << "into" << DataFolder::path();
+    return trouble;
 }
 
 // The end signals reach the program through a pipe: the handler may only write a byte, and the
@@ -359,7 +362,10 @@ void ProgramStart::setEngineWait(int milliseconds)
 int ProgramStart::run(QSplashScreen *splash)
 {
     DataFolder::prepareDatabaseEngine();
-    provideDatabases();
+    // Told before the database is chosen, so that the missing database that follows has its reason.
+    const QString trouble = provideDatabases();
+    if (!trouble.isEmpty())
+        MsgBox::information(nullptr, trouble);
     const int code = runMainWindow(splash);
     closeDatabase();
     return code;
@@ -368,8 +374,10 @@ int ProgramStart::run(QSplashScreen *splash)
 int ProgramStart::checkStartUp()
 {
     DataFolder::prepareDatabaseEngine();
-    provideDatabases();
+    const QString trouble = provideDatabases();
     QTextStream out(stdout);
+    if (!trouble.isEmpty())
+        out << trouble << '\n';
     int failures = 0;
     for (const QString &name : DataFolder::deliveredDatabases()) {
         if (!QFile::exists(DataFolder::filePath(name))) {

@@ -2,12 +2,13 @@
 #include "datahub/debuglog.h"
 #include "platform/datafolder.h"
 #include "platform/fileattributes.h"
+#include "platform/wholefile.h"
 
 #include <QByteArray>
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
+#include <QScopeGuard>
 #include <QtEndian>
 
 #include <zlib.h>
@@ -91,15 +92,6 @@ QString gzipError(gzFile file)
     if (code == Z_ERRNO)
         return systemError();
     return QString::fromLatin1(text);
-}
-
-// The permissions a newly created file would get from this process, for a backup that replaces
-// nothing.
-mode_t defaultFileMode()
-{
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
 }
 
 // The header page of a database file of the embedded engine: the page type of a header page, page
@@ -308,24 +300,18 @@ bool Archiver::compress(const QString &archivePath)
     const bool archiveExists = ::stat(QFile::encodeName(archivePath).constData(), &previous) == 0;
     if (archiveExists && sourceStat.st_dev == previous.st_dev && sourceStat.st_ino == previous.st_ino)
         return fail(tr("%1 is the file to back up itself.").arg(archivePath));
-    // The new backup takes the chosen name by a rename, which would put it in the place of a device
-    // or a pipe instead of writing into it.
-    if (archiveExists && !S_ISREG(previous.st_mode))
-        return fail(tr("%1 is not a file.").arg(archivePath));
 
-    // An older backup of the same name stays untouched until the new one is complete.
-    const QFileInfo archiveInfo(archivePath);
-    QTemporaryFile partial(archiveInfo.absolutePath() + QStringLiteral("/.%1.XXXXXX").arg(archiveInfo.fileName()));
-    if (!partial.open())
-        return fail(tr("Cannot create %1: %2").arg(archivePath, partial.errorString()));
+    // The backup holds all the office's data: no one may read it who may not read the file. It goes to
+    // the file's group where this user may give it that, and is kept from any other group. An older
+    // backup of the same name stays untouched until the new one is complete.
+    WholeFile backup(archivePath);
+    backup.restrictTo((sourceStat.st_mode & 0777) | S_IRWXU, sourceStat.st_gid);
+    if (!backup.open())
+        return fail(tr("Cannot create %1: %2").arg(archivePath, backup.reason()));
 
-    Descriptor gzipDescriptor(::dup(partial.handle()));
-    if (gzipDescriptor.get() < 0)
-        return fail(systemError());
-    GzipFile gzip(gzdopen(gzipDescriptor.get(), "wb"));
+    GzipFile gzip(gzopen(QFile::encodeName(backup.workPath()).constData(), "wb"));
     if (!gzip.get())
         return fail(tr("Cannot start the compressed stream."));
-    gzipDescriptor.release(); // the gzip state closes it from now on
     gzbuffer(gzip.get(), GzipBufferSize);
 
     QByteArray buffer(ChunkSize, '\0');
@@ -354,21 +340,8 @@ bool Archiver::compress(const QString &archivePath)
     if (closed != Z_OK)
         return fail(tr("Cannot finish %1: %2")
                         .arg(archivePath, closed == Z_ERRNO ? systemError() : QString::number(closed)));
-    if (::fsync(partial.handle()) != 0)
-        return fail(tr("Cannot write %1: %2").arg(archivePath, systemError()));
-
-    // The backup holds all the office's data: no one may read it who may not read the file. It goes
-    // to the file's group where this user may give it that, and is kept from any other group.
-    mode_t allowed = (sourceStat.st_mode & 0777) | S_IRWXU;
-    if (::fchown(partial.handle(), uid_t(-1), sourceStat.st_gid) != 0)
-        allowed &= ~S_IRWXG;
-    ::fchmod(partial.handle(), (archiveExists ? (previous.st_mode & 07777) : defaultFileMode()) & allowed);
-
-    partial.close();
-    if (!replaceFile(partial.fileName(), archivePath))
-        return fail(tr("Cannot create %1: %2").arg(archivePath, systemError()));
-    partial.setAutoRemove(false);
-    syncFolder(archiveInfo.absolutePath());
+    if (!backup.commit())
+        return fail(tr("Cannot write %1: %2").arg(archivePath, backup.reason()));
     return true;
 }
 
@@ -417,9 +390,13 @@ bool Archiver::decompress(const QString &archivePath)
     const QString notMade = replacing ? QString() : DataFolder::makeFolder(finalInfo.absolutePath());
     if (!notMade.isEmpty())
         return fail(tr("Cannot make the folder %1: %2").arg(notMade, systemError()));
-    QTemporaryFile restored(finalInfo.absolutePath() + QStringLiteral("/.%1.XXXXXX").arg(finalInfo.fileName()));
-    if (!restored.open())
-        return fail(tr("Cannot create a file beside %1: %2").arg(target, restored.errorString()));
+    // Made as a save makes its work file, so that the next save or restore there removes what a killed
+    // restore left.
+    QString restoredName;
+    Descriptor restored(WholeFile::makeWorkFile(finalInfo.absolutePath(), &restoredName));
+    if (restored.get() < 0)
+        return fail(tr("Cannot create a file beside %1: %2").arg(target, systemError()));
+    auto removeRestored = qScopeGuard([&restoredName] { QFile::remove(restoredName); });
 
     GzipFile gzip(gzdopen(archive.get(), "rb"));
     if (!gzip.get())
@@ -438,7 +415,7 @@ bool Archiver::decompress(const QString &archivePath)
         // Whatever was compressed, only a database file may take the database's place.
         if (!database.take(buffer.constData(), count))
             return fail(tr("%1 does not hold a database file.").arg(archivePath), NotABackup);
-        if (!writeFully(restored.handle(), buffer.constData(), count))
+        if (!writeFully(restored.get(), buffer.constData(), count))
             return fail(tr("Cannot write %1: %2").arg(target, systemError()));
         emit progressed(gzoffset(gzip.get()), archiveStat.st_size);
     }
@@ -455,29 +432,29 @@ bool Archiver::decompress(const QString &archivePath)
     if (!database.isWhole())
         return fail(tr("%1 is not a whole database file.").arg(archivePath), NotABackup);
 
-    if (::fsync(restored.handle()) != 0)
+    if (::fsync(restored.get()) != 0)
         return fail(tr("Cannot write %1: %2").arg(target, systemError()));
 
     // The restored file keeps the old file's owner, attributes and permissions, made writable for its
     // owner. Setting the access list sets the mode as well, so the mode is set after it.
     if (replacing) {
-        if (::fchown(restored.handle(), current.st_uid, current.st_gid) != 0)
+        if (::fchown(restored.get(), current.st_uid, current.st_gid) != 0)
             qCDebug(velloranLog) << "Archiver: the restored file keeps this user as its owner";
         QStringList notCopied;
-        if (!FileAttributes::copy(lock.get(), restored.handle(), &notCopied))
+        if (!FileAttributes::copy(lock.get(), restored.get(), &notCopied))
             return fail(tr("Cannot give the restored file the access list of %1: %2").arg(target, systemError()));
         for (const QString &attribute : qAsConst(notCopied))
             qCDebug(velloranLog).noquote() << "Archiver: the restored file could not be given the attribute" << attribute;
-        ::fchmod(restored.handle(), (current.st_mode & 07777) | S_IRUSR | S_IWUSR);
-    } else if (!restored.setPermissions(DataFolder::databasePermissions())) {
+        ::fchmod(restored.get(), (current.st_mode & 07777) | S_IRUSR | S_IWUSR);
+    } else if (!QFile::setPermissions(restoredName, DataFolder::databasePermissions())) {
         // A database made here has the rights the delivered ones have, whatever this process's mask.
-        return fail(tr("Cannot set the rights of %1: %2").arg(target, restored.errorString()));
+        return fail(tr("Cannot set the rights of %1: %2").arg(target, systemError()));
     }
 
-    restored.close();
-    if (!replaceFile(restored.fileName(), target))
+    restored.reset();
+    if (!replaceFile(restoredName, target))
         return fail(tr("Cannot replace %1: %2").arg(target, systemError()));
-    restored.setAutoRemove(false);
+    removeRestored.dismiss();
     syncFolder(finalInfo.absolutePath());
     return true;
 }

@@ -13,7 +13,7 @@
 // backed up, so that no backup is made that no restore would take.
 //
 // Neither direction ever leaves half a file behind: the new file is written beside its final place
-// and moved there in one rename when all of it is written and checked.
+// and takes it only when all of it is written and checked; a backup as the main program saves a file.
 class Archiver : public QObject
 {
     Q_OBJECT

@@ -1,11 +1,16 @@
+#include "fulldisk.h"
 #include "testdatabase.h"
 
 #include "datahub/debuglog.h"
 #include "datahub/msgbox.h"
 #include "datahub/shortdate.h"
 #include "datahub/today.h"
+#include "money/moneycommand.h"
 
 #include <QDateEdit>
+
+#include <cerrno>
+#include <cstring>
 
 class TestHelpers : public QObject
 {
@@ -101,6 +106,36 @@ private slots:
         Today::set(QDate(2026, 12, 13));
         QCOMPARE(ShortDate::fromText(text), date);
         QCOMPARE(ShortDate::toText(QDate()), QString());
+    }
+
+    // Where the office's file and the engine's temporary files are ("disk": a full disk), the engine's words, what is told.
+    void fullDiskNamedForWhatItHolds_data()
+    {
+        QTest::addColumn<QString>("database");
+        QTest::addColumn<QString>("temporary");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("refused where no size is reported") << "/proc/velloran" << "/tmp" << EACCES << "own words";
+        QTest::newRow("the database's disk") << "disk" << "disk" << ENOSPC << MoneyCommand::diskFullMessage();
+        QTest::newRow("the temporary files' disk") << "/tmp" << "disk" << ENOSPC << "The disk that holds the database engine's "
+            "temporary files (disk) is full, so nothing was saved. Make room on that disk, then try again.";
+    }
+
+    void fullDiskNamedForWhatItHolds()
+    {
+        QFETCH(QString, database);
+        QFETCH(QString, temporary);
+        QFETCH(int, error);
+        QFETCH(QString, told);
+        FullDisk disk(TestEnvironment::root() + QStringLiteral("/disk"), 256, "C");
+        if (disk.failed)
+            QSKIP(disk.failed);
+        QVERIFY(disk.fill());
+        qputenv("FIREBIRD_TMP", QFile::encodeName(temporary.replace("disk", disk.folder)));
+        QSqlDatabase::addDatabase(QStringLiteral("QIBASE")).setDatabaseName(database.replace("disk", disk.folder) + "/DEMO.FDB");
+        const auto putBack = qScopeGuard([] { QSqlDatabase::removeDatabase(QSqlDatabase::defaultConnection), qunsetenv("FIREBIRD_TMP"); });
+        QCOMPARE(MoneyCommand::failureMessage("I/O error during write: " + QString::fromLocal8Bit(std::strerror(error)), told),
+                 told.replace("(disk)", "(" + disk.folder + ")"));
     }
 
     void msgBoxTestModeRecordsAndAnswers()

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QSqlQuery>
 
+#include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -63,6 +65,38 @@ private slots:
         QVERIFY(office.open(QIODevice::ReadOnly));
         QCOMPARE(office.readAll(), QByteArray("the office's own"));
         QDir(DataFolder::path()).removeRecursively();
+    }
+
+    // The documents folder (beside the file "file", the link "nowhere" and the read-only disk "disk"), the folder not made, why.
+    void folderThatCannotBeMadeIsTold_data()
+    {
+        QTest::addColumn<QString>("documents");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<int>("error");
+        QTest::newRow("a file") << "file" << "file/Morvessa" << ENOTDIR;
+        QTest::newRow("a link that leads nowhere") << "nowhere" << "nowhere/Morvessa" << ENOENT;
+        QTest::newRow("a disk that takes no writes") << "disk" << "disk/Morvessa" << EROFS;
+    }
+
+    // The installation check says which folder could not be made and why, before the databases it lacks.
+    void folderThatCannotBeMadeIsTold()
+    {
+        QFETCH(QString, documents);
+        QFETCH(QString, folder);
+        QFETCH(int, error);
+        QTemporaryDir root;
+        QVERIFY(QFile(root.filePath("file")).open(QIODevice::WriteOnly) && QFile::link(root.filePath("gone"), root.filePath("nowhere")));
+        const bool mounted = error == EROFS && QDir().mkpath(root.filePath("disk"))
+                             && QProcess::execute("mount", {"-t", "tmpfs", "-o", "ro", "tmpfs", root.filePath("disk")}) == 0;
+        const auto unmount = qScopeGuard([&] { mounted && QProcess::execute("umount", {root.filePath("disk")}); });
+        if (error == EROFS && !mounted)
+            QSKIP("mounting a disk needs the system's administrator");
+        QProcess program;
+        program.start("env", {"VELLORAN_DOCUMENTS=" + root.filePath(documents), QCoreApplication::applicationDirPath() + "/../velloran", "--check-start-up"});
+        QVERIFY(program.waitForFinished(120000));
+        QCOMPARE(QString::fromLocal8Bit(program.readAllStandardOutput()).section('\n', 0, 1),
+                 QString("The folder %1 could not be made: %2\nDATA.FDB: missing in ").arg(root.filePath(folder), std::strerror(error))
+                     + root.filePath(documents) + "/Morvessa/Morvessa Velloran");
     }
 
     void embeddedEngineOpensACopy()

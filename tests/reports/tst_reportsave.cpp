@@ -8,6 +8,7 @@
 #include "tests/reports/previewdriver.h"
 
 #include <fulldisk.h>
+#include <replacedfile.h>
 #include <testdatabase.h>
 
 #include <QMessageBox>
@@ -52,10 +53,10 @@ void TestReportSave::saveIsWrittenOrTold_data()
 {
     QTest::addColumn<QString>("output");
     QTest::addColumn<QString>("file");
-    // "earlier": an earlier report stands in the file and the folder takes no new file beside it (a folder
-    // named as the ".part" is in the way); "plain": the folder named is a plain file; "limit": no file may
-    // grow past a kilobyte (the process's file size limit); "full disk": an earlier report stands in the
-    // file on a full disk of its own, the system speaking the language named; "pipe", "device": the file is one.
+    // "earlier": an earlier report stands in the file, a folder named as it with ".part" beside; "plain": the
+    // folder named is a plain file; "limit": no file may grow past a kilobyte (the process's file size limit);
+    // "full disk": an earlier report stands in the file on a full disk of its own, the system speaking the
+    // language named; "pipe", "device": the file is one; and the settings of ReplacedFile.
     QTest::addColumn<QString>("setting");
     // The reason told, or none when the report is written.
     QTest::addColumn<QString>("reason");
@@ -74,11 +75,12 @@ void TestReportSave::saveIsWrittenOrTold_data()
     QTest::newRow("pdf past the size limit") << "actExpToPdf" << "o.pdf" << "limit" << "could not be written whole.";
     QTest::newRow("html past the size limit") << "actExpToHtml" << "o.html" << "limit" << qt_error_string(EFBIG);
     QTest::newRow("print past the size limit") << "Print" << "o.pdf" << "limit" << "could not be written whole.";
-    for (const QString setting : {"full disk C", "full disk de_DE.UTF-8", "pipe", "device"}) {
+    for (const QString &setting : QStringList{"full disk C", "full disk de_DE.UTF-8", "pipe", "device"} + ReplacedFile::settings()) {
         const QString reason = setting.startsWith("full") ? "the disk may be full" : " is not a file.";
         for (const QString output : {"actExpToPdf", "actExpToHtml", "Print"})
             QTest::addRow("%s on %s", qPrintable(output), qPrintable(setting))
-                << output << (output == "actExpToHtml" ? "o.html" : "o.pdf") << setting << reason;
+                << output << (output == "actExpToHtml" ? "o.html" : "o.pdf") << setting
+                << (ReplacedFile::settings().contains(setting) ? ReplacedFile::refusal(setting) : reason);
     }
 }
 
@@ -94,6 +96,9 @@ void TestReportSave::saveIsWrittenOrTold()
     QScopedPointer<FullDisk> disk(setting.startsWith("full") ? new FullDisk(folder, 2048, qPrintable(setting.mid(10))) : nullptr);
     if (disk && disk->failed)
         QSKIP(disk->failed);
+    QScopedPointer<ReplacedFile> replaced(ReplacedFile::settings().contains(setting) ? new ReplacedFile(path, setting) : nullptr);
+    if (replaced && replaced->failed)
+        QSKIP(replaced->failed);
     QFile earlier(setting == QLatin1String("plain") ? folder + QStringLiteral("/plain") : path);
     QVERIFY(QDir().mkpath(folder));
     // A device of the test's own where it may make one, so that a save that took its place harms no other.
@@ -102,7 +107,7 @@ void TestReportSave::saveIsWrittenOrTold()
         QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
     else if (setting == QLatin1String("device") && ::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666, makedev(1, 3)))
         earlier.setFileName(path = QStringLiteral("/dev/null"));
-    QVERIFY(setting.isEmpty() || special || (earlier.open(QIODevice::WriteOnly) && earlier.write("earlier")));
+    QVERIFY(setting.isEmpty() || special || replaced || (earlier.open(QIODevice::WriteOnly) && earlier.write("earlier")));
     earlier.close();
     QVERIFY(!disk || disk->fill());
     QVERIFY(setting != QLatin1String("earlier") || QDir().mkdir(path + QStringLiteral(".part")));
@@ -133,6 +138,8 @@ void TestReportSave::saveIsWrittenOrTold()
     QCOMPARE(driver.unexpected + driver.stayedOpen, 0);
 
     const QStringList told = MsgBox::shownTexts();
+    const QString wrong = replaced ? replaced->wrong(reason.isEmpty()) : QString();
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     QVERIFY(QDir(TestEnvironment::root() + QStringLiteral("/tmp")).isEmpty());
     QVERIFY(special || earlier.open(QIODevice::ReadOnly) || setting.isEmpty());
     const QByteArray bytes = earlier.readAll();
@@ -147,7 +154,7 @@ void TestReportSave::saveIsWrittenOrTold()
     const bool html = output == QLatin1String("actExpToHtml");
     QVERIFY(!html || (bytes.startsWith("<HTML>") && bytes.endsWith("</BODY></HTML>")));
     QVERIFY((html ? QString::fromUtf8(bytes) : pdfText(path)).contains(QLatin1String("Owners Report")));
-    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 2);
+    QVERIFY(replaced || QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size() == 2);
 }
 
 namespace {

@@ -1,3 +1,4 @@
+#include "replacedfile.h"
 #include "testdatabase.h"
 
 #include "platform/datafolder.h"
@@ -248,6 +249,8 @@ private slots:
             QCOMPARE(shell(command, {m_source->path(), backup}), 0);
 
         TestDatabase target(QStringLiteral("DATA.FDB"));
+        // What a restore that was killed left beside the database goes with the next one.
+        ReplacedFile::write(target.folder() + QStringLiteral("/.velloran-k1lled.part"), "killed");
         Archiver archiver(target.folder());
         archiver.setFileName(target.fileName());
         QVERIFY2(archiver.decompress(backup), qPrintable(archiver.errorString()));
@@ -491,6 +494,38 @@ private slots:
         QVERIFY(::stat(QFile::encodeName(backup).constData(), &made) == 0);
         QCOMPARE(made.st_gid, officeGroup);
         QFile::remove(backup);
+    }
+
+    void backupReplacesAFileAsASaveDoes_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<bool>("nobody"); // saved by the same writer run as the user "nobody"
+        for (const QString &setting : ReplacedFile::settings())
+            QTest::newRow(qPrintable(setting)) << setting << false;
+        QTest::newRow("own read-only file, as an ordinary user") << "read-only" << true;
+        QTest::newRow("another user's file, as an ordinary user") << "another's" << true;
+    }
+
+    void backupReplacesAFileAsASaveDoes()
+    {
+        QFETCH(QString, setting);
+        QFETCH(bool, nobody);
+        QTemporaryDir folder;
+        ReplacedFile earlier(folder.filePath(QStringLiteral("backups/older.bkp")), setting);
+        if (earlier.failed || (nobody && (::geteuid() || (setting == "read-only" && ::chown(QFile::encodeName(earlier.path), 65534, 0)))))
+            QSKIP(earlier.failed ? earlier.failed : "only the system administrator can save as another user");
+        const QString refusal = nobody ? qt_error_string(EACCES) : ReplacedFile::refusal(setting);
+        Archiver archiver(QFileInfo(m_source->path()).absolutePath());
+        archiver.setFileName(m_source->fileName());
+        // The writer and the folder are nobody's to use; the file is his only where it is his own.
+        const QString asNobody = "cp \"$3\" \"$1\" && chmod 755 \"$1\" && chown 65534 \"$1/backups\" && setpriv --reuid=65534 "
+                                 "--regid=65534 --clear-groups \"$1/savefile\" \"$2\" new | grep -qx \"$4\"";
+        QVERIFY(nobody ? shell(asNobody, {folder.path(), earlier.path, SAVEFILE_PROGRAM, refusal}) == 0
+                       : archiver.compress(earlier.path) == refusal.isEmpty() && archiver.errorString().endsWith(refusal));
+        QVERIFY(!refusal.isEmpty() || shell("gzip -dc \"$1\" | cmp -s - \"$2\"", {earlier.path, m_source->path()}) == 0);
+        // A backup is kept from those who may not read the database.
+        const QString wrong = earlier.wrong(refusal.isEmpty(), refusal.isEmpty() ? 0444 & (fileMode(m_source->path()) | 0700) : 0444);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     }
 
     void backupIntoAFullFileSystemFails()
