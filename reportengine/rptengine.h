@@ -324,6 +324,8 @@ private:
     void applyLabelFont();
     // The pen a label's text is drawn with, set only where the painter's does not draw it alike.
     void setTextPen(const QColor &color, const QFont &font);
+    // The painter's state saved for as long as it lives, with what is known of the painter's font.
+    class SavedPainter;
     static QSet<int> getDrawingFields();
     QImage sectionValueImage(QString value);
     void drawFieldText(QPainter *painter, QString text, QFont font, QColor fontColor, QRectF rect,

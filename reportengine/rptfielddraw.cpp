@@ -88,6 +88,31 @@ bool textCanBeSeen(const RptFieldObject *field, const QSet<int> &shapes)
 
 } // namespace
 
+// A restore takes back the font set on the painter since the save: what the engine knew of the
+// painter's font then is true again, and what it learnt in between is not.
+class RptEngine::SavedPainter
+{
+public:
+    explicit SavedPainter(RptEngine &engine)
+        : m_engine(engine), m_font(engine.m_painterFont), m_fontKnown(engine.m_painterFontKnown)
+    {
+        m_engine.m_painter->save();
+    }
+    ~SavedPainter()
+    {
+        m_engine.m_painter->restore();
+        m_engine.m_painterFont = m_font;
+        m_engine.m_painterFontKnown = m_fontKnown;
+    }
+    SavedPainter(const SavedPainter &) = delete;
+    SavedPainter &operator=(const SavedPainter &) = delete;
+
+private:
+    RptEngine &m_engine;
+    const QFont m_font;
+    const bool m_fontKnown;
+};
+
 void RptEngine::drawBandRow(RptBandObject *band, int top, bool allowDraw)
 {
     if (!band)
@@ -329,10 +354,9 @@ void RptEngine::drawFields(RptFieldObject *field, int top, bool draw)
         }
         doc.setTextWidth(w - 15);
         if (draw && active) {
-            m_painter->save();
+            const SavedPainter saved(*this);
             m_painter->translate(x + 10, y);
             doc.drawContents(m_painter, QRectF(0, 0, w - 15, fh));
-            m_painter->restore();
         }
         return;
     }
@@ -372,9 +396,7 @@ void RptEngine::drawFields(RptFieldObject *field, int top, bool draw)
             drawFieldText(m_painter, text, field->font, field->fontColor, QRectF(x, y, w, fh), flags,
                           field->renderingMode, field->rotate);
         } else if (active && seen) {
-            // The font a fallback sets in there goes with the restore.
-            const bool fontKnown = m_painterFontKnown;
-            m_painter->save();
+            const SavedPainter saved(*this);
             switch (field->rotate) {
             case 1:
                 m_painter->translate(x + w, y);
@@ -395,8 +417,6 @@ void RptEngine::drawFields(RptFieldObject *field, int top, bool draw)
             // The box is the field's in its own frame: drawFieldText turns it for a quarter turn.
             drawFieldText(m_painter, text, field->font, field->fontColor, QRectF(0, 0, w, fh), flags,
                           field->renderingMode, field->rotate);
-            m_painter->restore();
-            m_painterFontKnown = fontKnown;
         }
         if (printMode == 2 && seen) {
             // The file opens in a browser: a rich label keeps only its formatting tags, as on paper.
