@@ -11,6 +11,7 @@
 #include "datahub/xdatasource.h"
 #include "platform/wholefile.h"
 #include "reports/tibernereport.h"
+#include "reportengine/printfilecheck.h"
 #include "reportengine/rptrunprogress.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -511,6 +512,11 @@ bool printsToFile(QPrinter *printer)
            && !(printer->paintEngine() && printer->paintEngine()->type() == QPaintEngine::Picture);
 }
 
+QString notWritten(const QString &fileName, const QString &reason)
+{
+    return LettersDialog::tr("The letters were not written to %1.\n\n%2").arg(QDir::toNativeSeparators(fileName), reason);
+}
+
 // Prints the letters to the printer's file as a report is saved: beside it first, taking its name only
 // once whole, so that a print that is cancelled or fails leaves a file that stood there as it was. Empty
 // when the letters were written or cancelled, otherwise what the clerk is told.
@@ -526,9 +532,7 @@ QString printToFile(QPrinter *printer, const QStringList &letters, QWidget *pare
         *cancelled = painted == Painted::Cancelled;
         written = *cancelled || file.commitPdf();
     }
-    return written ? QString()
-                   : LettersDialog::tr("The letters were not written to %1.\n\n%2")
-                         .arg(QDir::toNativeSeparators(fileName), file.reason());
+    return written ? QString() : notWritten(fileName, file.reason());
 }
 
 // The letters' preview stays open after a print to a file that failed, so that the clerk, told why,
@@ -743,6 +747,9 @@ void LettersDialog::printLetters(const QVector<int> &tenantKeys)
 
     LettersPreview preview(printer, this);
     preview.setWindowTitle(windowTitle());
+    PrintFileCheck::watch(&preview, [](QWidget *dialog, const QString &fileName, const QString &reason) {
+        MsgBox::warning(dialog, notWritten(fileName, reason));
+    });
     // A preview whose letters were cancelled half laid out has nothing whole to show: it closes once
     // its repaint is over.
     connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this, &letters, &preview](QPrinter *target) {

@@ -38,13 +38,19 @@ WholeFile::~WholeFile()
         QFile::remove(m_work);
 }
 
+QString WholeFile::notAFile(const QString &fileName)
+{
+    const QFileInfo target(fileName);
+    return target.exists() && !target.isFile() ? tr("%1 is not a file.").arg(QDir::toNativeSeparators(fileName))
+                                               : QString();
+}
+
 bool WholeFile::open()
 {
     const QFileInfo target(m_fileName);
-    if (target.exists() && !target.isFile()) {
-        m_reason = tr("%1 is not a file.").arg(QDir::toNativeSeparators(m_fileName));
+    m_reason = notAFile(m_fileName);
+    if (!m_reason.isEmpty())
         return false;
-    }
     // A ".part" that is something else than a plain file is left alone, as a folder of that name is.
     const QFileInfo partInfo(m_part);
     QFile part(m_part);

@@ -38,6 +38,11 @@ public:
     // Why the file was not written, in words the clerk is shown after the file's name.
     QString reason() const { return m_reason; }
 
+    // Why `fileName` cannot take a file written whole (it names a device, a pipe, a folder), in the
+    // words reason() gives; empty when it can. Found without opening it: a pipe would hold whoever
+    // opened it until something reads from it.
+    static QString notAFile(const QString &fileName);
+
 private:
     bool replace();
     // Why a write of `path` failed: the one text for a full disk where the disk is full, else the

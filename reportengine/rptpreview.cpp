@@ -2,6 +2,7 @@
 // the PDF and HTML files.
 #include "rptengine.h"
 
+#include "printfilecheck.h"
 #include "platform/wholefile.h"
 
 #include <QCoreApplication>
@@ -81,6 +82,9 @@ void RptEngine::printExec(bool maximum, bool direct, QString printerName)
     if (maximum && preview)
         preview->setZoomMode(QPrintPreviewWidget::FitToWidth);
     connect(dialog, &QPrintPreviewDialog::paintRequested, this, &RptEngine::previewPaintRequested);
+    PrintFileCheck::watch(dialog, [this](QWidget *, const QString &fileName, const QString &reason) {
+        emit outputFailed(fileName, reason);
+    });
     if (QScreen *screen = QGuiApplication::primaryScreen()) {
         const QRect available = screen->availableGeometry();
         dialog->setGeometry(QRect(QPoint(5, 30), QPoint(available.right() - 6, available.bottom() - 6)));
