@@ -9,6 +9,7 @@
 #include "rptpaintstyles.h"
 #include "rptsqlconnection.h"
 #include "rpttextlayouts.h"
+#include "datahub/longwork.h"
 
 #include <QAction>
 #include <QDomDocument>
@@ -26,6 +27,7 @@
 #include <QVector>
 
 #include <deque>
+#include <memory>
 #include <unordered_map>
 
 class QPainter;
@@ -378,6 +380,8 @@ private:
     RptScriptEngine *m_scriptEngine = nullptr;
     QPrintPreviewWidget *m_preview = nullptr;
     QPrintPreviewDialog *m_previewDialog = nullptr;
+    // The ordinary cursor over the preview while it shows, whatever wait the command that opened it holds.
+    std::unique_ptr<LongWork::Pause> m_previewPause;
     RptRunProgress *m_progress = nullptr;
     bool m_drawing = false;
     int m_rowsDone = 0;
