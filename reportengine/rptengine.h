@@ -316,8 +316,32 @@ private:
 
     // Field drawing
     void drawBandRow(RptBandObject *band, int top, bool allowDraw);
+    // One field: with `draw` false it is evaluated and measured only (an automatic height).
     void drawFields(RptFieldObject *field, int top, bool draw);
     void drawLines(RptFieldObject *field, int top);
+    // A field's place on the page, in device pixels.
+    struct FieldBox
+    {
+        int x = 0;
+        int y = 0;
+        int w = 0;
+        int h = 0;
+    };
+    // The field's record, page, highlighting and script hook set; false when it is not printed.
+    bool fieldShown(RptFieldObject *field, bool draw);
+    FieldBox fieldBox(RptFieldObject *field, int top) const;
+    // A label's or a picture's own ground and sides.
+    void drawFrame(RptFieldObject *field, const FieldBox &box);
+    void drawShape(RptFieldObject *field, const FieldBox &box);
+    // A picture the host gives for the field's value (labelImage, DatabaseImage).
+    void drawFieldImage(RptFieldObject *field, const FieldBox &box);
+    // The picture the template holds (image).
+    void drawPicture(RptFieldObject *field, const FieldBox &box);
+    void drawChart(RptFieldObject *field, const FieldBox &box);
+    void drawRichText(RptFieldObject *field, const FieldBox &box);
+    void drawLabel(RptFieldObject *field, const FieldBox &box, bool draw);
+    void drawLabelText(RptFieldObject *field, const FieldBox &box, int flags, const QString &text);
+    void drawCrossTab(RptFieldObject *field, int top);
     QPen getPen(RptFieldObject *field);
     static Qt::PenStyle getPenStyle(const QString &style);
     // The label's font is what the painter would hold; it is set on the painter only where something
