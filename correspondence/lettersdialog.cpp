@@ -687,9 +687,29 @@ void LettersDialog::printForTenants()
 
 void LettersDialog::printLetters(const QVector<int> &tenantKeys)
 {
-    if (tenantKeys.isEmpty())
-        return;
     QStringList letters;
+    if (tenantKeys.isEmpty() || !mergeLetters(tenantKeys, letters))
+        return;
+    QPrinter fallback(QPrinter::ScreenResolution);
+    QPrinter *printer = m_printer ? m_printer : &fallback;
+
+    const QString pdf = TiberneReport::pdfOutputPathForTests();
+    if (!pdf.isEmpty()) {
+        QPrinter file(QPrinter::ScreenResolution);
+        file.setOutputFormat(QPrinter::PdfFormat);
+        file.setOutputFileName(pdf);
+        file.setPageLayout(printer->pageLayout());
+        bool cancelled = false;
+        const QString problem = printToFile(&file, letters, this, &cancelled);
+        if (!problem.isEmpty())
+            MsgBox::warning(this, problem);
+        return;
+    }
+    previewLetters(printer, letters);
+}
+
+bool LettersDialog::mergeLetters(const QVector<int> &tenantKeys, QStringList &letters)
+{
     QString failure;
     try {
         // The wait cursor from here on; the count and Cancel once the merge takes more than a moment.
@@ -708,43 +728,31 @@ void LettersDialog::printLetters(const QVector<int> &tenantKeys)
             if (!failure.isEmpty())
                 break;
             if (reader.stopped())
-                return;
+                return false;
             for (int key : batch) {
                 // A tenant whose row is gone gets the letter as typed.
                 const auto found = values.constFind(key);
                 letters << (found == values.constEnd() ? html : merge.merged(found.value()));
                 if (!progress.step(letters.size()))
-                    return;
+                    return false;
             }
         }
     } catch (const QException &) {
         MsgBox::information(this, tr("An error occured"));
-        return;
+        return false;
     }
     // Letters with fields left unfilled are not printed as though they were whole.
     if (!failure.isEmpty()) {
         MsgBox::information(this, tr("The letters were not printed: the tenants' details could not be read "
                                      "from the database.\n%1")
                                       .arg(failure));
-        return;
+        return false;
     }
+    return true;
+}
 
-    QPrinter fallback(QPrinter::ScreenResolution);
-    QPrinter *printer = m_printer ? m_printer : &fallback;
-
-    const QString pdf = TiberneReport::pdfOutputPathForTests();
-    if (!pdf.isEmpty()) {
-        QPrinter file(QPrinter::ScreenResolution);
-        file.setOutputFormat(QPrinter::PdfFormat);
-        file.setOutputFileName(pdf);
-        file.setPageLayout(printer->pageLayout());
-        bool cancelled = false;
-        const QString problem = printToFile(&file, letters, this, &cancelled);
-        if (!problem.isEmpty())
-            MsgBox::warning(this, problem);
-        return;
-    }
-
+void LettersDialog::previewLetters(QPrinter *printer, const QStringList &letters)
+{
     LettersPreview preview(printer, this);
     preview.setWindowTitle(windowTitle());
     PrintFileCheck::watch(&preview, [](QWidget *dialog, const QString &fileName, const QString &reason) {
