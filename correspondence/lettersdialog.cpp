@@ -12,6 +12,7 @@
 #include "datahub/xdatasource.h"
 #include "platform/wholefile.h"
 #include "reports/tibernereport.h"
+#include "reportengine/printfilecheck.h"
 #include "reportengine/rptrunprogress.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -513,6 +514,11 @@ bool printsToFile(QPrinter *printer)
            && !(printer->paintEngine() && printer->paintEngine()->type() == QPaintEngine::Picture);
 }
 
+QString notWritten(const QString &fileName, const QString &reason)
+{
+    return LettersDialog::tr("The letters were not written to %1.\n\n%2").arg(QDir::toNativeSeparators(fileName), reason);
+}
+
 // Prints the letters to the printer's file as a report is saved: beside it first, taking its name only
 // once whole, so that a print that is cancelled or fails leaves a file that stood there as it was. Empty
 // when the letters were written or cancelled, otherwise what the clerk is told.
@@ -528,9 +534,7 @@ QString printToFile(QPrinter *printer, const QStringList &letters, QWidget *pare
         *cancelled = painted == Painted::Cancelled;
         written = *cancelled || file.commitPdf();
     }
-    return written ? QString()
-                   : LettersDialog::tr("The letters were not written to %1.\n\n%2")
-                         .arg(QDir::toNativeSeparators(fileName), file.reason());
+    return written ? QString() : notWritten(fileName, file.reason());
 }
 
 // The letters' preview stays open after a print to a file that failed, so that the clerk, told why,
@@ -683,9 +687,29 @@ void LettersDialog::printForTenants()
 
 void LettersDialog::printLetters(const QVector<int> &tenantKeys)
 {
-    if (tenantKeys.isEmpty())
-        return;
     QStringList letters;
+    if (tenantKeys.isEmpty() || !mergeLetters(tenantKeys, letters))
+        return;
+    QPrinter fallback(QPrinter::ScreenResolution);
+    QPrinter *printer = m_printer ? m_printer : &fallback;
+
+    const QString pdf = TiberneReport::pdfOutputPathForTests();
+    if (!pdf.isEmpty()) {
+        QPrinter file(QPrinter::ScreenResolution);
+        file.setOutputFormat(QPrinter::PdfFormat);
+        file.setOutputFileName(pdf);
+        file.setPageLayout(printer->pageLayout());
+        bool cancelled = false;
+        const QString problem = printToFile(&file, letters, this, &cancelled);
+        if (!problem.isEmpty())
+            MsgBox::warning(this, problem);
+        return;
+    }
+    previewLetters(printer, letters);
+}
+
+bool LettersDialog::mergeLetters(const QVector<int> &tenantKeys, QStringList &letters)
+{
     QString failure;
     try {
         // The wait cursor from here on; the count and Cancel once the merge takes more than a moment.
@@ -704,45 +728,36 @@ void LettersDialog::printLetters(const QVector<int> &tenantKeys)
             if (!failure.isEmpty())
                 break;
             if (reader.stopped())
-                return;
+                return false;
             for (int key : batch) {
                 // A tenant whose row is gone gets the letter as typed.
                 const auto found = values.constFind(key);
                 letters << (found == values.constEnd() ? html : merge.merged(found.value()));
                 if (!progress.step(letters.size()))
-                    return;
+                    return false;
             }
         }
     } catch (const QException &) {
         MsgBox::information(this, tr("An error occured"));
-        return;
+        return false;
     }
     // Letters with fields left unfilled are not printed as though they were whole.
     if (!failure.isEmpty()) {
         MsgBox::information(this, tr("The letters were not printed: the tenants' details could not be read "
                                      "from the database.\n%1")
                                       .arg(failure));
-        return;
+        return false;
     }
+    return true;
+}
 
-    QPrinter fallback(QPrinter::ScreenResolution);
-    QPrinter *printer = m_printer ? m_printer : &fallback;
-
-    const QString pdf = TiberneReport::pdfOutputPathForTests();
-    if (!pdf.isEmpty()) {
-        QPrinter file(QPrinter::ScreenResolution);
-        file.setOutputFormat(QPrinter::PdfFormat);
-        file.setOutputFileName(pdf);
-        file.setPageLayout(printer->pageLayout());
-        bool cancelled = false;
-        const QString problem = printToFile(&file, letters, this, &cancelled);
-        if (!problem.isEmpty())
-            MsgBox::warning(this, problem);
-        return;
-    }
-
+void LettersDialog::previewLetters(QPrinter *printer, const QStringList &letters)
+{
     LettersPreview preview(printer, this);
     preview.setWindowTitle(windowTitle());
+    PrintFileCheck::watch(&preview, [](QWidget *dialog, const QString &fileName, const QString &reason) {
+        MsgBox::warning(dialog, notWritten(fileName, reason));
+    });
     // A preview whose letters were cancelled half laid out has nothing whole to show: it closes once
     // its repaint is over.
     connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this, &letters, &preview](QPrinter *target) {

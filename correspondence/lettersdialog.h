@@ -80,6 +80,10 @@ private:
     // Merges the letter for each tenant and shows the letters, one after another, in the preview of
     // the shared printer. Shown while it runs, with a count and Cancel; cancelled, nothing is printed.
     void printLetters(const QVector<int> &tenantKeys);
+    // The letter merged for each tenant, shown while it runs; false, told where it failed, when there is
+    // nothing to print (cancelled, or the tenants' details unread).
+    bool mergeLetters(const QVector<int> &tenantKeys, QStringList &letters);
+    void previewLetters(QPrinter *printer, const QStringList &letters);
 
     Ui::LettersDialog *ui;
     XDataSource *m_data;

@@ -12,3 +12,16 @@ LongWork::~LongWork()
 {
     QApplication::restoreOverrideCursor();
 }
+
+LongWork::Pause::Pause()
+    : m_paused(QApplication::overrideCursor())
+{
+    if (m_paused)
+        QApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+}
+
+LongWork::Pause::~Pause()
+{
+    if (m_paused)
+        QApplication::restoreOverrideCursor();
+}

@@ -152,6 +152,13 @@ void WholeFile::restrictTo(mode_t allowed, gid_t group)
     m_restrictedGroup = group;
 }
 
+QString WholeFile::notAFile(const QString &fileName)
+{
+    const QFileInfo target(fileName);
+    return target.exists() && !target.isFile() ? tr("%1 is not a file.").arg(QDir::toNativeSeparators(fileName))
+                                               : QString();
+}
+
 bool WholeFile::open()
 {
     m_target = followLinks(m_fileName);

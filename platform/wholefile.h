@@ -58,6 +58,11 @@ public:
     // set, where none could be made.
     static int makeWorkFile(const QString &folder, QString *name);
 
+    // Why `fileName` cannot take a file written whole (it names a device, a pipe, a folder), in the
+    // words reason() gives; empty when it can. Found without opening it: a pipe would hold whoever
+    // opened it until something reads from it.
+    static QString notAFile(const QString &fileName);
+
 private:
     bool makeWork(const QString &folder);
     bool writeInPlace();

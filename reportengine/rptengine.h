@@ -9,6 +9,7 @@
 #include "rptpaintstyles.h"
 #include "rptsqlconnection.h"
 #include "rpttextlayouts.h"
+#include "datahub/longwork.h"
 
 #include <QAction>
 #include <QDomDocument>
@@ -26,6 +27,7 @@
 #include <QVector>
 
 #include <deque>
+#include <memory>
 #include <unordered_map>
 
 class QPainter;
@@ -314,8 +316,32 @@ private:
 
     // Field drawing
     void drawBandRow(RptBandObject *band, int top, bool allowDraw);
+    // One field: with `draw` false it is evaluated and measured only (an automatic height).
     void drawFields(RptFieldObject *field, int top, bool draw);
     void drawLines(RptFieldObject *field, int top);
+    // A field's place on the page, in device pixels.
+    struct FieldBox
+    {
+        int x = 0;
+        int y = 0;
+        int w = 0;
+        int h = 0;
+    };
+    // The field's record, page, highlighting and script hook set; false when it is not printed.
+    bool fieldShown(RptFieldObject *field, bool draw);
+    FieldBox fieldBox(RptFieldObject *field, int top) const;
+    // A label's or a picture's own ground and sides.
+    void drawFrame(RptFieldObject *field, const FieldBox &box);
+    void drawShape(RptFieldObject *field, const FieldBox &box);
+    // A picture the host gives for the field's value (labelImage, DatabaseImage).
+    void drawFieldImage(RptFieldObject *field, const FieldBox &box);
+    // The picture the template holds (image).
+    void drawPicture(RptFieldObject *field, const FieldBox &box);
+    void drawChart(RptFieldObject *field, const FieldBox &box);
+    void drawRichText(RptFieldObject *field, const FieldBox &box);
+    void drawLabel(RptFieldObject *field, const FieldBox &box, bool draw);
+    void drawLabelText(RptFieldObject *field, const FieldBox &box, int flags, const QString &text);
+    void drawCrossTab(RptFieldObject *field, int top);
     QPen getPen(RptFieldObject *field);
     static Qt::PenStyle getPenStyle(const QString &style);
     // The label's font is what the painter would hold; it is set on the painter only where something
@@ -324,6 +350,8 @@ private:
     void applyLabelFont();
     // The pen a label's text is drawn with, set only where the painter's does not draw it alike.
     void setTextPen(const QColor &color, const QFont &font);
+    // The painter's state saved for as long as it lives, with what is known of the painter's font.
+    class SavedPainter;
     static QSet<int> getDrawingFields();
     QImage sectionValueImage(QString value);
     void drawFieldText(QPainter *painter, QString text, QFont font, QColor fontColor, QRectF rect,
@@ -376,6 +404,8 @@ private:
     RptScriptEngine *m_scriptEngine = nullptr;
     QPrintPreviewWidget *m_preview = nullptr;
     QPrintPreviewDialog *m_previewDialog = nullptr;
+    // The ordinary cursor over the preview while it shows, whatever wait the command that opened it holds.
+    std::unique_ptr<LongWork::Pause> m_previewPause;
     RptRunProgress *m_progress = nullptr;
     bool m_drawing = false;
     int m_rowsDone = 0;

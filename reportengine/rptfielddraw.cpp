@@ -88,6 +88,31 @@ bool textCanBeSeen(const RptFieldObject *field, const QSet<int> &shapes)
 
 } // namespace
 
+// A restore takes back the font set on the painter since the save: what the engine knew of the
+// painter's font then is true again, and what it learnt in between is not.
+class RptEngine::SavedPainter
+{
+public:
+    explicit SavedPainter(RptEngine &engine)
+        : m_engine(engine), m_font(engine.m_painterFont), m_fontKnown(engine.m_painterFontKnown)
+    {
+        m_engine.m_painter->save();
+    }
+    ~SavedPainter()
+    {
+        m_engine.m_painter->restore();
+        m_engine.m_painterFont = m_font;
+        m_engine.m_painterFontKnown = m_fontKnown;
+    }
+    SavedPainter(const SavedPainter &) = delete;
+    SavedPainter &operator=(const SavedPainter &) = delete;
+
+private:
+    RptEngine &m_engine;
+    const QFont m_font;
+    const bool m_fontKnown;
+};
+
 void RptEngine::drawBandRow(RptBandObject *band, int top, bool allowDraw)
 {
     if (!band)
@@ -109,6 +134,40 @@ void RptEngine::drawBandRow(RptBandObject *band, int top, bool allowDraw)
 
 void RptEngine::drawFields(RptFieldObject *field, int top, bool draw)
 {
+    if (!fieldShown(field, draw))
+        return;
+    const FieldBox box = fieldBox(field, top);
+    const RptName::FieldType type = field->type;
+    // Labels and pictures of values have a ground and sides of their own; shapes and charts draw theirs.
+    if (draw && m_painter && m_painter->isActive()
+        && (type == RptName::label || type == RptName::labelImage || type == RptName::textRich
+            || type == RptName::DatabaseImage))
+        drawFrame(field, box);
+    static const QSet<int> shapes = getDrawingFields();
+    if (type == RptName::label) {
+        drawLabel(field, box, draw);
+        return;
+    }
+    // Every other kind is only drawn: rich text never changes the row height, and nothing else has
+    // a height of its own to measure. A barcode field draws nothing on paper.
+    if (!draw)
+        return;
+    if (shapes.contains(type))
+        drawShape(field, box);
+    else if (type == RptName::labelImage || type == RptName::DatabaseImage)
+        drawFieldImage(field, box);
+    else if (type == RptName::image)
+        drawPicture(field, box);
+    else if (type == RptName::diagram && field->chart)
+        drawChart(field, box);
+    else if (type == RptName::textRich)
+        drawRichText(field, box);
+    else if (type == RptName::crossTab && field->crossTab)
+        drawCrossTab(field, top);
+}
+
+bool RptEngine::fieldShown(RptFieldObject *field, bool draw)
+{
     field->setRecNo(m_recNo);
     field->setReportPage(m_currentReportPage);
     if (draw)
@@ -116,351 +175,346 @@ void RptEngine::drawFields(RptFieldObject *field, int top, bool draw)
     if (!field->isCrossTabCell())
         emit setField(*field);
     if (!isFieldVisible(field))
-        return;
+        return false;
     if (RptCrossTabObject *owner = field->parentCrossTab) {
         if (owner->isTotalField(field))
             owner->total(field);
         else if (!owner->isHeaderField(field))
             emit setField(*field);
     }
-    if (draw) {
-        QScriptValue before = fieldHook(field, true);
-        if (before.isValid()) {
-            before.call();
-            m_scriptEngine->noteChange();
-        }
-        if (!field->isVisible())
-            return;
+    if (!draw)
+        return true;
+    QScriptValue before = fieldHook(field, true);
+    if (before.isValid()) {
+        before.call();
+        m_scriptEngine->noteChange();
     }
+    return field->isVisible();
+}
 
-    RptBandObject *band = field->parentBand;
+RptEngine::FieldBox RptEngine::fieldBox(RptFieldObject *field, int top) const
+{
     const double h = horizontalScale;
     const double v = verticalScale;
-    const int x = int(field->getLeft() * h);
-    const int w = int((field->getWidth() - 1) * h);
-    const int y = int((field->getTop() + top) * v);
-    int fh = int(field->getHeight() * v);
-    field->setPageTop(int(y / v));
-    if (field->autoHeight && band)
-        fh = int(band->realHeight * v);
+    FieldBox box;
+    box.x = int(field->getLeft() * h);
+    box.w = int((field->getWidth() - 1) * h);
+    box.y = int((field->getTop() + top) * v);
+    box.h = int(field->getHeight() * v);
+    field->setPageTop(int(box.y / v));
+    if (field->autoHeight && field->parentBand)
+        box.h = int(field->parentBand->realHeight * v);
+    return box;
+}
 
-    const bool active = m_painter && m_painter->isActive();
+void RptEngine::drawFrame(RptFieldObject *field, const FieldBox &box)
+{
+    const int x = box.x, y = box.y, w = box.w, fh = box.h;
+    if (field->boxFilled())
+        m_painter->fillRect(QRect(x + 1, y + 1, w - 2, fh - 2), field->backgroundColor);
+    // Without a side to draw the pen stays as it was: every change of pen is written into the
+    // PDF again, for each field of each row.
+    const bool anySide = RptFieldObject::sideDrawn(field->borderTop)
+        || RptFieldObject::sideDrawn(field->borderBottom) || RptFieldObject::sideDrawn(field->borderLeft)
+        || RptFieldObject::sideDrawn(field->borderRight);
+    if (anySide) {
+        QPen side = getPen(field);
+        side.setColor(field->borderColor);
+        m_painter->setPen(m_styles.pen(side));
+    }
+    if (RptFieldObject::sideDrawn(field->borderTop))
+        m_painter->drawLine(x, y, x + w, y);
+    if (RptFieldObject::sideDrawn(field->borderBottom))
+        m_painter->drawLine(x, y + fh, x + w, y + fh);
+    if (RptFieldObject::sideDrawn(field->borderLeft))
+        m_painter->drawLine(x, y, x, y + fh);
+    if (RptFieldObject::sideDrawn(field->borderRight))
+        m_painter->drawLine(x + w, y, x + w, y + fh);
+}
 
+void RptEngine::drawShape(RptFieldObject *field, const FieldBox &box)
+{
+    // The shapes go into the HTML page too: a label's text may stand on one, in a colour that only
+    // the shape's fill lets be read.
+    if (printMode == 2)
+        m_html += field->getHTMLShape();
+    if (!m_painter || !m_painter->isActive())
+        return;
+    const int x = box.x, y = box.y, w = box.w, fh = box.h;
     const RptName::FieldType type = field->type;
-    if (draw && active
-        && (type == RptName::label || type == RptName::labelImage || type == RptName::textRich
-            || type == RptName::DatabaseImage)) {
-        if (field->boxFilled())
-            m_painter->fillRect(QRect(x + 1, y + 1, w - 2, fh - 2), field->backgroundColor);
-        // Without a side to draw the pen stays as it was: every change of pen is written into the
-        // PDF again, for each field of each row.
-        const bool anySide = RptFieldObject::sideDrawn(field->borderTop)
-            || RptFieldObject::sideDrawn(field->borderBottom) || RptFieldObject::sideDrawn(field->borderLeft)
-            || RptFieldObject::sideDrawn(field->borderRight);
-        if (anySide) {
-            QPen side = getPen(field);
-            side.setColor(field->borderColor);
-            m_painter->setPen(m_styles.pen(side));
-        }
-        if (RptFieldObject::sideDrawn(field->borderTop))
-            m_painter->drawLine(x, y, x + w, y);
-        if (RptFieldObject::sideDrawn(field->borderBottom))
-            m_painter->drawLine(x, y + fh, x + w, y + fh);
-        if (RptFieldObject::sideDrawn(field->borderLeft))
-            m_painter->drawLine(x, y, x, y + fh);
-        if (RptFieldObject::sideDrawn(field->borderRight))
-            m_painter->drawLine(x + w, y, x + w, y + fh);
-    }
-
-    static const QSet<int> drawingFields = getDrawingFields();
-    if (drawingFields.contains(type)) {
-        if (!draw)
-            return;
-        // The shapes go into the HTML page too: a label's text may stand on one, in a colour that
-        // only the shape's fill lets be read.
-        if (printMode == 2)
-            m_html += field->getHTMLShape();
-        if (!active)
-            return;
-        QPen outline = getPen(field);
-        outline.setColor(field->borderColor);
-        m_painter->setPen(m_styles.pen(outline));
-        m_painter->setBrush(m_styles.brush(QBrush(field->backgroundColor, Qt::SolidPattern)));
-        if (type == RptName::rhombus || type == RptName::triangle) {
-            QPainterPath path;
-            if (type == RptName::rhombus) {
-                path.moveTo(x + w / 2, y + fh - 1);
-                path.lineTo(x + w, y + fh / 2);
-                path.lineTo(x + w / 2, y + 1);
-                path.lineTo(x + 1, y + fh / 2);
-                path.lineTo(x + w / 2, y + fh - 1);
-            } else {
-                path.moveTo(x, y + fh - 1);
-                path.lineTo(x + w, y + fh - 1);
-                path.lineTo(x + w / 2, y);
-                path.lineTo(x, y + fh - 1);
-            }
-            m_painter->strokePath(path, outline);
-            m_painter->fillPath(path, m_painter->brush());
-        } else if (type == RptName::roundedReactangle) {
-            m_painter->drawRoundedRect(QRect(x, y, w - 2, fh - 2), 40, 40, Qt::AbsoluteSize);
-        } else if (type == RptName::reactangle) {
-            m_painter->drawRect(QRect(x, y, w - 2, fh - 2));
+    QPen outline = getPen(field);
+    outline.setColor(field->borderColor);
+    m_painter->setPen(m_styles.pen(outline));
+    m_painter->setBrush(m_styles.brush(QBrush(field->backgroundColor, Qt::SolidPattern)));
+    if (type == RptName::rhombus || type == RptName::triangle) {
+        QPainterPath path;
+        if (type == RptName::rhombus) {
+            path.moveTo(x + w / 2, y + fh - 1);
+            path.lineTo(x + w, y + fh / 2);
+            path.lineTo(x + w / 2, y + 1);
+            path.lineTo(x + 1, y + fh / 2);
+            path.lineTo(x + w / 2, y + fh - 1);
         } else {
-            m_painter->drawEllipse(QRect(x, y, w, fh));
+            path.moveTo(x, y + fh - 1);
+            path.lineTo(x + w, y + fh - 1);
+            path.lineTo(x + w / 2, y);
+            path.lineTo(x, y + fh - 1);
         }
-        m_painter->setBrush(Qt::NoBrush);
-        return;
+        m_painter->strokePath(path, outline);
+        m_painter->fillPath(path, m_painter->brush());
+    } else if (type == RptName::roundedReactangle) {
+        m_painter->drawRoundedRect(QRect(x, y, w - 2, fh - 2), 40, 40, Qt::AbsoluteSize);
+    } else if (type == RptName::reactangle) {
+        m_painter->drawRect(QRect(x, y, w - 2, fh - 2));
+    } else {
+        m_painter->drawEllipse(QRect(x, y, w, fh));
     }
+    m_painter->setBrush(Qt::NoBrush);
+}
 
-    switch (type) {
-    case RptName::labelImage:
-    case RptName::DatabaseImage: {
-        if (!draw)
-            return;
-        const QImage image = type == RptName::labelImage ? sectionValueImage(field->value)
-                                                         : sectionFieldImage(field->value);
-        if (image.isNull())
-            return;
-        const QImage scaled = image.scaled(w, fh, Qt::KeepAspectRatio, Qt::FastTransformation);
-        int x0 = x;
-        int y0 = y;
-        if (field->alignment & Qt::AlignHCenter)
-            x0 = x + (w - scaled.width()) / 2;
-        if (field->alignment & Qt::AlignVCenter)
-            y0 = y + (fh - scaled.height()) / 2;
-        if (active)
-            m_painter->drawImage(x0, y0, scaled);
-        if (printMode == 2) {
-            QByteArray bytes;
-            QBuffer buffer(&bytes);
-            buffer.open(QIODevice::WriteOnly);
-            scaled.save(&buffer, "PNG");
-            field->picture = bytes;
-            m_html += field->getHTMLStyle();
-        }
+void RptEngine::drawFieldImage(RptFieldObject *field, const FieldBox &box)
+{
+    const QImage image = field->type == RptName::labelImage ? sectionValueImage(field->value)
+                                                            : sectionFieldImage(field->value);
+    if (image.isNull())
+        return;
+    const QImage scaled = image.scaled(box.w, box.h, Qt::KeepAspectRatio, Qt::FastTransformation);
+    int x0 = box.x;
+    int y0 = box.y;
+    if (field->alignment & Qt::AlignHCenter)
+        x0 = box.x + (box.w - scaled.width()) / 2;
+    if (field->alignment & Qt::AlignVCenter)
+        y0 = box.y + (box.h - scaled.height()) / 2;
+    if (m_painter && m_painter->isActive())
+        m_painter->drawImage(x0, y0, scaled);
+    if (printMode == 2) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        scaled.save(&buffer, "PNG");
+        field->picture = bytes;
+        m_html += field->getHTMLStyle();
+    }
+}
+
+void RptEngine::drawPicture(RptFieldObject *field, const FieldBox &box)
+{
+    QImage image;
+    image.loadFromData(field->picture, field->imgFormat.toLatin1().constData());
+    if (image.isNull())
+        return;
+    if (m_painter && m_painter->isActive()) {
+        if (field->ignoreAspectRatio != 1)
+            m_painter->drawImage(box.x, box.y,
+                                 image.scaled(box.w, box.h, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        else
+            m_painter->drawImage(QRect(box.x, box.y, box.w, box.h), image);
+    }
+    if (printMode == 2)
+        m_html += field->getHTMLStyle();
+}
+
+void RptEngine::drawChart(RptFieldObject *field, const FieldBox &box)
+{
+    QChart *chart = field->chart;
+    emit setChart(*field, *chart);
+    GraphDataList data = field->getDiagramData();
+    emit setValueDiagram(data);
+    field->updateDiagram(data);
+    if (!m_painter || !m_painter->isActive() || box.w <= 0 || box.h <= 0)
+        return;
+    // The chart is laid out at screen size and scaled onto the page, so that its text keeps its
+    // proportions; the doubled fonts are the chart's print look and are put back after.
+    const double deviceScale = m_painter->device()->logicalDpiX() / 96.0;
+    const QSizeF logical(box.w / deviceScale, box.h / deviceScale);
+    const QFont titleFont = chart->titleFont();
+    const QFont legendFont = chart->legend()->font();
+    QFont bigTitle = titleFont;
+    bigTitle.setPointSizeF(titleFont.pointSizeF() * 2);
+    QFont bigLegend = legendFont;
+    bigLegend.setPointSizeF(legendFont.pointSizeF() * 2);
+    chart->setTitleFont(bigTitle);
+    chart->legend()->setFont(bigLegend);
+    {
+        QGraphicsScene scene;
+        scene.addItem(chart);
+        chart->setPos(0, 0);
+        chart->resize(logical);
+        // Font and size changes lay the legend out on a posted request; do it before rendering.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QPicture picture;
+        QPainter recorder(&picture);
+        recorder.setRenderHint(QPainter::TextAntialiasing);
+        recorder.setRenderHint(QPainter::Antialiasing);
+        scene.render(&recorder, QRectF(QPointF(0, 0), logical), QRectF(QPointF(0, 0), logical),
+                     Qt::KeepAspectRatio);
+        recorder.end();
+        scene.removeItem(chart);
+        // A picture recorded at screen resolution is scaled to the page's by its player.
+        m_painter->drawPicture(box.x, box.y, picture);
+    }
+    chart->setTitleFont(titleFont);
+    chart->legend()->setFont(legendFont);
+}
+
+void RptEngine::drawRichText(RptFieldObject *field, const FieldBox &box)
+{
+    const bool active = m_painter && m_painter->isActive();
+    QTextDocument doc;
+    if (active) {
+        applyLabelFont();
+        doc.setDefaultFont(m_painter->font());
+    }
+    doc.setHtml(field->value.normalized(QString::NormalizationForm_KC));
+    // A value may itself hold a bracket or angle pair; stop as soon as a replacement no longer
+    // changes the document, and never go round more often than the text is long.
+    const int bound = field->value.size() + 16;
+    for (int round = 0; round < bound; ++round) {
+        const QString fragment = firstFragmentToEvaluate(doc);
+        if (fragment.isEmpty())
+            break;
+        const QString result = sectionField(field->parentBand, fragment, true, false, QString());
+        const QString before = doc.toHtml();
+        QString after = before;
+        after.replace(fragment, result);
+        if (after == before)
+            break;
+        doc.setHtml(after);
+    }
+    doc.setTextWidth(box.w - 15);
+    if (active) {
+        const SavedPainter saved(*this);
+        m_painter->translate(box.x + 10, box.y);
+        doc.drawContents(m_painter, QRectF(0, 0, box.w - 15, box.h));
+    }
+}
+
+void RptEngine::drawLabel(RptFieldObject *field, const FieldBox &box, bool draw)
+{
+    RptBandObject *band = field->parentBand;
+    const bool active = m_painter && m_painter->isActive();
+    // Only an automatic height needs the text while measuring; other labels keep the row as it is,
+    // and their values are asked for when they are drawn or collected.
+    if (!draw && !(field->autoHeight && band && active))
+        return;
+    setFont(field);
+    QString text = sectionField(band, field->value, false, false, field->format);
+    int flags = int(field->alignment) | Qt::TextDontClip;
+    if (field->textWrap)
+        flags |= Qt::TextWordWrap;
+    if (!draw) {
+        applyLabelFont();
+        const QRect needed = m_painter->boundingRect(QRect(box.x + 10, box.y, box.w - 15, box.h), flags, text);
+        if (box.h < needed.height())
+            band->realHeight = qRound(needed.height() / verticalScale);
         return;
     }
-    case RptName::image: {
-        if (!draw)
-            return;
-        QImage image;
-        image.loadFromData(field->picture, field->imgFormat.toLatin1().constData());
-        if (image.isNull())
-            return;
-        if (active) {
-            if (field->ignoreAspectRatio != 1)
-                m_painter->drawImage(x, y, image.scaled(w, fh, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-            else
-                m_painter->drawImage(QRect(x, y, w, fh), image);
-        }
-        if (printMode == 2)
-            m_html += field->getHTMLStyle();
+    QScriptValue after = fieldHook(field, false);
+    if (after.isValid()) {
+        const QScriptValue result = after.call(QScriptValue(), QScriptValueList() << text);
+        m_scriptEngine->noteChange();
+        if (!result.isUndefined())
+            text = result.toString();
+    }
+    static const QSet<int> shapes = getDrawingFields();
+    const bool seen = textCanBeSeen(field, shapes);
+    if (active && seen)
+        drawLabelText(field, box, flags, text);
+    if (printMode == 2 && seen) {
+        // The file opens in a browser: a rich label keeps only its formatting tags, as on paper.
+        const QString escaped = text.toHtmlEscaped();
+        const QString shown = field->renderingMode == 1 ? restoreFormattingTags(escaped) : escaped;
+        m_html += QStringLiteral("<div ") + field->getHTMLStyle() + QLatin1Char('>') + shown
+            + QStringLiteral("</div>\n");
+    }
+    if (printMode == 3 && m_cellCollector) {
+        RptTabElement element;
+        element.field = field;
+        element.text = text;
+        element.row = box.y * m_pageCounter;
+        element.col = box.x;
+        m_cellCollector->addElement(element);
+    }
+}
+
+void RptEngine::drawLabelText(RptFieldObject *field, const FieldBox &box, int flags, const QString &text)
+{
+    // The text's pen is left on the painter after it: the next label of the same colour need not set
+    // it again, and whatever draws lines or shapes sets its own pen first. Each pen set is written
+    // into the preview's recording of the page.
+    setTextPen(field->fontColor, field->font);
+    if (field->rotate == 0 && field->renderingMode != 1) {
+        // Plain text laid straight is placed by its box alone. Without a saved state and a moved
+        // origin for it the PDF need not restate its whole graphics state around every label.
+        drawFieldText(m_painter, text, field->font, field->fontColor, QRectF(box.x, box.y, box.w, box.h), flags,
+                      field->renderingMode, field->rotate);
         return;
     }
-    case RptName::diagram: {
-        if (!draw || !field->chart)
-            return;
-        QChart *chart = field->chart;
-        emit setChart(*field, *chart);
-        GraphDataList data = field->getDiagramData();
-        emit setValueDiagram(data);
-        field->updateDiagram(data);
-        if (!active || w <= 0 || fh <= 0)
-            return;
-        // The chart is laid out at screen size and scaled onto the page, so that its text keeps
-        // its proportions; the doubled fonts are the chart's print look and are put back after.
-        const double deviceScale = m_painter->device()->logicalDpiX() / 96.0;
-        const QSizeF logical(w / deviceScale, fh / deviceScale);
-        const QFont titleFont = chart->titleFont();
-        const QFont legendFont = chart->legend()->font();
-        QFont bigTitle = titleFont;
-        bigTitle.setPointSizeF(titleFont.pointSizeF() * 2);
-        QFont bigLegend = legendFont;
-        bigLegend.setPointSizeF(legendFont.pointSizeF() * 2);
-        chart->setTitleFont(bigTitle);
-        chart->legend()->setFont(bigLegend);
-        {
-            QGraphicsScene scene;
-            scene.addItem(chart);
-            chart->setPos(0, 0);
-            chart->resize(logical);
-            // Font and size changes lay the legend out on a posted request; do it before rendering.
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-            QPicture picture;
-            QPainter recorder(&picture);
-            recorder.setRenderHint(QPainter::TextAntialiasing);
-            recorder.setRenderHint(QPainter::Antialiasing);
-            scene.render(&recorder, QRectF(QPointF(0, 0), logical), QRectF(QPointF(0, 0), logical),
-                         Qt::KeepAspectRatio);
-            recorder.end();
-            scene.removeItem(chart);
-            // A picture recorded at screen resolution is scaled to the page's by its player.
-            m_painter->drawPicture(x, y, picture);
-        }
-        chart->setTitleFont(titleFont);
-        chart->legend()->setFont(legendFont);
-        return;
-    }
-    case RptName::textRich: {
-        // Rich text never changes the row height: there is nothing to measure.
-        if (!draw)
-            return;
-        QTextDocument doc;
-        if (active) {
-            applyLabelFont();
-            doc.setDefaultFont(m_painter->font());
-        }
-        doc.setHtml(field->value.normalized(QString::NormalizationForm_KC));
-        // A value may itself hold a bracket or angle pair; stop as soon as a replacement no
-        // longer changes the document, and never go round more often than the text is long.
-        const int bound = field->value.size() + 16;
-        for (int round = 0; round < bound; ++round) {
-            const QString fragment = firstFragmentToEvaluate(doc);
-            if (fragment.isEmpty())
-                break;
-            const QString result = sectionField(band, fragment, true, false, QString());
-            const QString before = doc.toHtml();
-            QString after = before;
-            after.replace(fragment, result);
-            if (after == before)
-                break;
-            doc.setHtml(after);
-        }
-        doc.setTextWidth(w - 15);
-        if (draw && active) {
-            m_painter->save();
-            m_painter->translate(x + 10, y);
-            doc.drawContents(m_painter, QRectF(0, 0, w - 15, fh));
-            m_painter->restore();
-        }
-        return;
-    }
-    case RptName::label: {
-        // Only an automatic height needs the text while measuring; other labels keep the row as
-        // it is, and their values are asked for when they are drawn or collected.
-        if (!draw && !(field->autoHeight && band && active))
-            return;
-        setFont(field);
-        QString text = sectionField(band, field->value, false, false, field->format);
-        int flags = int(field->alignment) | Qt::TextDontClip;
-        if (field->textWrap)
-            flags |= Qt::TextWordWrap;
-        if (!draw) {
-            applyLabelFont();
-            const QRect needed = m_painter->boundingRect(QRect(x + 10, y, w - 15, fh), flags, text);
-            if (fh < needed.height())
-                band->realHeight = qRound(needed.height() / v);
-            return;
-        }
-        QScriptValue after = fieldHook(field, false);
-        if (after.isValid()) {
-            const QScriptValue result = after.call(QScriptValue(), QScriptValueList() << text);
-            m_scriptEngine->noteChange();
-            if (!result.isUndefined())
-                text = result.toString();
-        }
-        const bool seen = textCanBeSeen(field, drawingFields);
-        // The text's pen is left on the painter after it: the next label of the same colour need not
-        // set it again, and whatever draws lines or shapes sets its own pen first. Each pen set is
-        // written into the preview's recording of the page.
-        if (active && seen)
-            setTextPen(field->fontColor, field->font);
-        if (active && seen && field->rotate == 0 && field->renderingMode != 1) {
-            // Plain text laid straight is placed by its box alone. Without a saved state and a moved
-            // origin for it the PDF need not restate its whole graphics state around every label.
-            drawFieldText(m_painter, text, field->font, field->fontColor, QRectF(x, y, w, fh), flags,
-                          field->renderingMode, field->rotate);
-        } else if (active && seen) {
-            // The font a fallback sets in there goes with the restore.
-            const bool fontKnown = m_painterFontKnown;
-            m_painter->save();
-            switch (field->rotate) {
-            case 1:
-                m_painter->translate(x + w, y);
-                m_painter->rotate(90);
-                break;
-            case 2:
-                m_painter->translate(x + w, y + fh);
-                m_painter->rotate(180);
-                break;
-            case 3:
-                m_painter->translate(x, y + fh);
-                m_painter->rotate(-90);
-                break;
-            default:
-                m_painter->translate(x, y);
-                break;
-            }
-            // The box is the field's in its own frame: drawFieldText turns it for a quarter turn.
-            drawFieldText(m_painter, text, field->font, field->fontColor, QRectF(0, 0, w, fh), flags,
-                          field->renderingMode, field->rotate);
-            m_painter->restore();
-            m_painterFontKnown = fontKnown;
-        }
-        if (printMode == 2 && seen) {
-            // The file opens in a browser: a rich label keeps only its formatting tags, as on paper.
-            const QString escaped = text.toHtmlEscaped();
-            const QString shown = field->renderingMode == 1 ? restoreFormattingTags(escaped) : escaped;
-            m_html += QStringLiteral("<div ") + field->getHTMLStyle() + QLatin1Char('>') + shown
-                + QStringLiteral("</div>\n");
-        }
-        if (printMode == 3 && m_cellCollector) {
-            RptTabElement element;
-            element.field = field;
-            element.text = text;
-            element.row = y * m_pageCounter;
-            element.col = x;
-            m_cellCollector->addElement(element);
-        }
-        return;
-    }
-    case RptName::crossTab: {
-        RptCrossTabObject *grid = field->crossTab;
-        if (!draw || !grid)
-            return;
-        if (!grid->isMatrixBuilt())
-            grid->buildMatrix();
-        const int rowsPerPart = grid->visibleRowCount();
-        int rowCounter = -1;
-        int previousRow = -1;
-        for (int index = grid->processedCount(); index < grid->cells.size(); ++index) {
-            RptFieldObject *cell = grid->cells.at(index);
-            const int row = grid->fieldRow(cell, true);
-            if (row != previousRow) {
-                ++rowCounter;
-                previousRow = row;
-            }
-            if (rowCounter == rowsPerPart) {
-                const RptName::BandType bandType = band ? band->type : RptName::BandType(0);
-                int pageY = 0;
-                if (bandType == RptName::PageHeader) {
-                    if (m_pageCounter == 1)
-                        processRTitle(pageY, true);
-                    processPFooter(true);
-                    newPage(m_printer, pageY, true, false);
-                    return;
-                }
-                if (bandType == RptName::PageFooter) {
-                    newPage(m_printer, pageY, true, false);
-                    return;
-                }
-                if (bandType != RptName::MasterData || m_pageCounter < m_totalPages)
-                    return;
-                processPHeader(pageY, true);
-                newPage(m_printer, pageY, true, false);
-                rowCounter = 0;
-            }
-            const int cellTop = field->getTop() + rowCounter * grid->rowHeight();
-            cell->setTop(cellTop);
-            cell->setHeight(grid->rowHeight());
-            drawFields(cell, top, true);
-            grid->setProcessedCount(index + 1);
-        }
-        return;
-    }
+    const int x = box.x, y = box.y, w = box.w, fh = box.h;
+    const SavedPainter saved(*this);
+    switch (field->rotate) {
+    case 1:
+        m_painter->translate(x + w, y);
+        m_painter->rotate(90);
+        break;
+    case 2:
+        m_painter->translate(x + w, y + fh);
+        m_painter->rotate(180);
+        break;
+    case 3:
+        m_painter->translate(x, y + fh);
+        m_painter->rotate(-90);
+        break;
     default:
-        return;
+        m_painter->translate(x, y);
+        break;
+    }
+    // The box is the field's in its own frame: drawFieldText turns it for a quarter turn.
+    drawFieldText(m_painter, text, field->font, field->fontColor, QRectF(0, 0, w, fh), flags,
+                  field->renderingMode, field->rotate);
+}
+
+void RptEngine::drawCrossTab(RptFieldObject *field, int top)
+{
+    RptCrossTabObject *grid = field->crossTab;
+    RptBandObject *band = field->parentBand;
+    if (!grid->isMatrixBuilt())
+        grid->buildMatrix();
+    const int rowsPerPart = grid->visibleRowCount();
+    int rowCounter = -1;
+    int previousRow = -1;
+    for (int index = grid->processedCount(); index < grid->cells.size(); ++index) {
+        RptFieldObject *cell = grid->cells.at(index);
+        const int row = grid->fieldRow(cell, true);
+        if (row != previousRow) {
+            ++rowCounter;
+            previousRow = row;
+        }
+        if (rowCounter == rowsPerPart) {
+            const RptName::BandType bandType = band ? band->type : RptName::BandType(0);
+            int pageY = 0;
+            if (bandType == RptName::PageHeader) {
+                if (m_pageCounter == 1)
+                    processRTitle(pageY, true);
+                processPFooter(true);
+                newPage(m_printer, pageY, true, false);
+                return;
+            }
+            if (bandType == RptName::PageFooter) {
+                newPage(m_printer, pageY, true, false);
+                return;
+            }
+            if (bandType != RptName::MasterData || m_pageCounter < m_totalPages)
+                return;
+            processPHeader(pageY, true);
+            newPage(m_printer, pageY, true, false);
+            rowCounter = 0;
+        }
+        const int cellTop = field->getTop() + rowCounter * grid->rowHeight();
+        cell->setTop(cellTop);
+        cell->setHeight(grid->rowHeight());
+        drawFields(cell, top, true);
+        grid->setProcessedCount(index + 1);
     }
 }
 

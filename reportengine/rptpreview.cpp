@@ -2,6 +2,7 @@
 // the PDF and HTML files.
 #include "rptengine.h"
 
+#include "printfilecheck.h"
 #include "platform/wholefile.h"
 
 #include <QCoreApplication>
@@ -81,6 +82,9 @@ void RptEngine::printExec(bool maximum, bool direct, QString printerName)
     if (maximum && preview)
         preview->setZoomMode(QPrintPreviewWidget::FitToWidth);
     connect(dialog, &QPrintPreviewDialog::paintRequested, this, &RptEngine::previewPaintRequested);
+    PrintFileCheck::watch(dialog, [this](QWidget *, const QString &fileName, const QString &reason) {
+        emit outputFailed(fileName, reason);
+    });
     if (QScreen *screen = QGuiApplication::primaryScreen()) {
         const QRect available = screen->availableGeometry();
         dialog->setGeometry(QRect(QPoint(5, 30), QPoint(available.right() - 6, available.bottom() - 6)));
@@ -101,8 +105,10 @@ void RptEngine::printExec(bool maximum, bool direct, QString printerName)
 
     if (m_preview)
         m_preview->installEventFilter(this);
+    dialog->installEventFilter(this);
     m_previewDialog = dialog;
     dialog->exec();
+    m_previewPause.reset();
 
     connect(dialog, &QObject::destroyed, this, &RptEngine::previewClosed);
     m_previewDialog = nullptr;
@@ -116,6 +122,13 @@ void RptEngine::printExec(bool maximum, bool direct, QString printerName)
 
 bool RptEngine::eventFilter(QObject *object, QEvent *event)
 {
+    if (m_previewDialog && object == m_previewDialog) {
+        if (event->type() == QEvent::Show)
+            m_previewPause.reset(new LongWork::Pause);
+        else if (event->type() == QEvent::Hide)
+            m_previewPause.reset();
+        return false;
+    }
     if (m_preview && object == m_preview && event->type() == QEvent::Show) {
         for (QAction *action : qAsConst(m_previewActions)) {
             if (action->text().contains(QLatin1String("Previous page"), Qt::CaseInsensitive))

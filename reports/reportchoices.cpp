@@ -148,9 +148,11 @@ bool loadRows(XDataSource *dataSource, QWidget *parent, const QString &sql)
         return false;
     }
     // Nothing reads a report's rows once its output is done; a large one would hold its memory
-    // until the next report.
-    if (reports)
+    // until the next report. The command goes on to the report under the same wait cursor.
+    if (reports) {
         reports->releaseRowsAfterOutput(model);
+        reports->busyUntilOutput();
+    }
     return true;
 }
 

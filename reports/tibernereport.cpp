@@ -11,6 +11,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QException>
+#include <QScopeGuard>
 #include <QScopedPointer>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
@@ -504,6 +505,8 @@ bool TiberneReport::readRows(QSqlQueryModel *model, int &rows)
         qCDebug(velloranLog) << "a report asked for while another runs is refused";
         return false;
     }
+    // The rows read, whatever the report works out from them before it runs, and the run's start.
+    busyUntilOutput();
     {
         RptRunProgress progress(nullptr, tr("Reading the report"));
         progress.begin(tr("Rows read: %1"), 0);
@@ -521,11 +524,19 @@ void TiberneReport::releaseRowsAfterOutput(QSqlQueryModel *model)
     statementToRelease = model ? model->query().lastQuery() : QString();
 }
 
+void TiberneReport::busyUntilOutput()
+{
+    if (!busy)
+        busy.reset(new LongWork);
+}
+
 void TiberneReport::finishedWith(QSqlQueryModel *model)
 {
-    // A report asked for inside a running one is refused; the running one's rows stay until it is over.
+    // A report asked for inside a running one is refused; the running one's rows and cursor stay until
+    // it is over.
     if (running || RptEngine::runInProgress())
         return;
+    busy.reset();
     const bool release = model && rowsToRelease == model && model->query().lastQuery() == statementToRelease;
     rowsToRelease = nullptr;
     statementToRelease.clear();
@@ -538,12 +549,13 @@ void TiberneReport::finishedWith(QSqlQueryModel *model)
 int TiberneReport::print(QSqlQueryModel *model, const QString &templatePath, const char *valueSlot,
                          const char *dsInfoSlot)
 {
+    // However the run ends, a value slot's throw included, its rows and the command's cursor go after it.
+    const auto done = qScopeGuard([this, model] { finishedWith(model); });
     int rows = 0;
     if (readRows(model, rows)) {
         this->model = model;
         run(templatePath, valueSlot, dsInfoSlot);
     }
-    finishedWith(model);
     return 1;
 }
 

@@ -1,6 +1,7 @@
 #ifndef TIBERNEREPORT_H
 #define TIBERNEREPORT_H
 
+#include "datahub/longwork.h"
 #include "reportengine/rptengine.h"
 
 #include <QHash>
@@ -10,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+
+#include <memory>
 
 class QSqlQueryModel;
 
@@ -30,6 +33,10 @@ public:
     // until the next report. A report from other rows first, or another statement in the model,
     // drops the request.
     void releaseRowsAfterOutput(QSqlQueryModel *model);
+    // The wait cursor from here until the next report's output is over, its preview showing the
+    // ordinary one: a command that selected the rows goes on to the report with no moment between that
+    // tells the clerk nothing.
+    void busyUntilOutput();
 
     int printOwners(QSqlQueryModel *model, const QString &title = QString());
     int printTenants(QSqlQueryModel *model, bool waitingList, const QString &title = QString());
@@ -152,6 +159,7 @@ private:
     // The model whose rows go after the next report, and the statement they came from.
     QPointer<QSqlQueryModel> rowsToRelease;
     QString statementToRelease;
+    std::unique_ptr<LongWork> busy;
     // While a run is on: the row last read and its record.
     bool running = false;
     mutable int cachedRow = -1;

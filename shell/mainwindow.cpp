@@ -16,6 +16,7 @@
 #include "datahub/xdatasource.h"
 #include "platform/datafolder.h"
 #include "platform/detachedprocess.h"
+#include "reportengine/printfilecheck.h"
 #include "reports/reportchoices.h"
 #include "reports/reportsql.h"
 #include "reports/tibernereport.h"
@@ -779,6 +780,9 @@ void MainWindow::on_action_Options_triggered()
 void MainWindow::on_action_Printer_triggered()
 {
     QPrintDialog dialog(m_printer, this);
+    PrintFileCheck::watch(&dialog, [](QWidget *shown, const QString &, const QString &reason) {
+        MsgBox::warning(shown, reason);
+    });
     dialog.exec();
 }
 

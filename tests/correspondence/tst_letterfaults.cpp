@@ -2,6 +2,7 @@
 // letter however many tenants are printed; a merge that cannot read, and a PDF not written whole, are
 // told, nothing is left half made, and the preview stays open.
 #include "fulldisk.h"
+#include "pipewatch.h"
 #include "testhub.h"
 
 #include "correspondence/lettersdialog.h"
@@ -10,6 +11,7 @@
 #include "reports/tibernereport.h"
 
 #include <QAction>
+#include <QDialogButtonBox>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -150,6 +152,7 @@ void TestLetterFaults::failuresAreToldAndLeaveNothingHalfMade_data()
         device = QStringLiteral("/dev/full");
     QTest::newRow("full device, preview") << "" << device << false << true
                                           << "The letters were not written to " + device + ".\n\n" + device + " is not a file.";
+    QTest::newRow("pipe, preview") << "" << "pipe" << false << true << "The letters were not written to %1.\n\n%1 is not a file.";
     QTest::newRow("tiny disk, preview") << "" << "tiny disk" << false << true << full;
     QTest::newRow("tiny disk, straight") << "" << "tiny disk" << false << false << full;
     QTest::newRow("missing folder") << "" << "/nonexistent/letters.pdf" << false << false
@@ -174,6 +177,9 @@ void TestLetterFaults::failuresAreToldAndLeaveNothingHalfMade()
         told = told.arg(file);
     }
     const auto unmount = qScopeGuard([disk] { run(QStringLiteral("umount"), {disk}); });
+    QScopedPointer<PipeWatch> pipe(file == QLatin1String("pipe") ? new PipeWatch(file = folder.filePath(file)) : nullptr);
+    if (pipe)
+        told = told.arg(file);
     if (!change.isEmpty())
         QVERIFY2(t->exec(change), qPrintable(change));
     if (!file.isEmpty())
@@ -185,10 +191,13 @@ void TestLetterFaults::failuresAreToldAndLeaveNothingHalfMade()
                          "&lt;&lt;&lt;This Month All Charges Due&gt;&gt;&gt;.</p>").repeated(40),
           everyTenant, [&stayedOpen](QPrintPreviewDialog *shown) {
               QTRY_VERIFY(shown->findChild<QPrintPreviewWidget *>()->pageCount() > 0);
-              // The print dialog names the file, and asks before writing over one that is there.
+              // The print dialog names the file, and asks before writing over one that is there; one that
+              // is no file it refuses, and stays open.
               whenModal<QPrintDialog>([](QPrintDialog *dialog) {
                   whenModal<QMessageBox>([](QMessageBox *box) { box->button(QMessageBox::Yes)->click(); });
-                  dialog->accept();
+                  QTest::mouseClick(dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+                  if (dialog->isVisible())
+                      dialog->reject();
               });
               for (QAction *action : shown->findChildren<QAction *>())
                   if (action->text() == QLatin1String("Print"))
@@ -196,6 +205,7 @@ void TestLetterFaults::failuresAreToldAndLeaveNothingHalfMade()
               stayedOpen = shown->isVisible();
               shown->reject();
           });
+    QVERIFY2(!pipe || !pipe->waitedOn(), "the window waited on the pipe");
     QCOMPARE(MsgBox::shownTexts().size(), 1);
     QVERIFY2(MsgBox::shownTexts().first().startsWith(told), qPrintable(MsgBox::shownTexts().first()));
     QCOMPARE(stayedOpen, preview);

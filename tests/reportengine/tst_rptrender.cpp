@@ -112,16 +112,22 @@ QString pdfText(const QString &path, int page = 0)
     return run(QStringLiteral("pdftotext"), arguments);
 }
 
-// The top of the first word equal to `word` on a page, in points; -1 when absent.
-double wordTop(const QString &path, const QString &word, int page = 1)
+// The top and the bottom of the first word equal to `word` on a page, in points; -1 when absent.
+QPair<double, double> wordSpan(const QString &path, const QString &word, int page = 1)
 {
     const QString html = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"),
                                                            QString::number(page), QStringLiteral("-l"),
                                                            QString::number(page), path, QStringLiteral("-")});
-    const QRegularExpression re(QStringLiteral("<word xMin=\"[^\"]+\" yMin=\"([^\"]+)\"[^>]*>%1</word>")
+    const QRegularExpression re(QStringLiteral("<word xMin=\"[^\"]+\" yMin=\"([^\"]+)\" xMax=\"[^\"]+\" "
+                                               "yMax=\"([^\"]+)\">%1</word>")
                                     .arg(QRegularExpression::escape(word)));
     const QRegularExpressionMatch m = re.match(html);
-    return m.hasMatch() ? m.captured(1).toDouble() : -1;
+    return m.hasMatch() ? qMakePair(m.captured(1).toDouble(), m.captured(2).toDouble()) : qMakePair(-1.0, -1.0);
+}
+
+double wordTop(const QString &path, const QString &word, int page = 1)
+{
+    return wordSpan(path, word, page).first;
 }
 
 QList<QVariantMap> numberedRows(int count)
@@ -318,17 +324,25 @@ void TestRptRender::everyFieldKindDraws_data()
     QTest::newRow("centred rich label") << QStringLiteral("renderingMode=1|aligmentH=hCenter") << QStringLiteral("Kind");
     QTest::newRow("turned 180") << QStringLiteral("rotate=2") << QStringLiteral("Kind");
     QTest::newRow("dashed frame") << QStringLiteral("borderStyle=dashed|borderBottom=rgba(0,0,0,255)") << QStringLiteral("Kind");
+    QTest::newRow("turned rich label, then a label of its font over lines")
+        << QStringLiteral("rotate=1|renderingMode=1|fontSize=24|fontUnderline=1;"
+                          "fontSize=24|fontUnderline=1|textWrap=1|value=Marker wraps over two lines;autoHeight=1")
+        << QString();
 }
 
-// Each kind draws without failing and leaves the rest of the row in place.
+// Each kind draws without failing and leaves the rest of the row in place, the label after it in its own
+// font. A row's attributes after ';' are that label's, and after a second ';' those of a label before.
 void TestRptRender::everyFieldKindDraws()
 {
     QFETCH(QString, extra);
     QFETCH(QString, text);
+    const QStringList parts = extra.split(QLatin1Char(';'));
+    const QString marker = parts.value(1);
+    const QString lead = parts.size() > 2 ? field(QStringLiteral("Lead"), 0, 40, 300, 25, parts.at(2)) : QString();
     m_host->rows = numberedRows(1);
     const QString xml = report(band(QStringLiteral("MasterData"), 100,
-                                    field(QStringLiteral("Kind<sup>2</sup>"), 350, 0, 300, 60, extra)
-                                        + field(QStringLiteral("Marker"), 0, 70, 300, 25)));
+                                    lead + field(QStringLiteral("Kind<sup>2</sup>"), 350, 0, 300, 60, parts.at(0))
+                                        + field(QStringLiteral("Marker"), 0, 70, 300, 25, marker)));
     RptEngine engine;
     const QString pdf = load(engine, xml);
     engine.printPDF(pdf, false);
@@ -337,6 +351,10 @@ void TestRptRender::everyFieldKindDraws()
     QVERIFY(shown.contains(QLatin1String("Marker")));
     if (!text.isEmpty())
         QVERIFY2(shown.contains(text), qPrintable(shown));
+    const QPair<double, double> span = wordSpan(pdf, QStringLiteral("Marker"));
+    const QRegularExpressionMatch size = QRegularExpression(QStringLiteral("fontSize=(\\d+)")).match(marker);
+    QVERIFY2(span.second - span.first >= (size.hasMatch() ? size.captured(1).toInt() : 10),
+             qPrintable(QString::number(span.second - span.first)));
 }
 
 void TestRptRender::groupsFollowSortedValuesWithFootersInOrder()

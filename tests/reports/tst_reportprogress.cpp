@@ -18,6 +18,7 @@
 #include <QSqlQuery>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -109,6 +110,34 @@ private:
     QString lastLabel;
 };
 
+// Looks at every event from a command until its preview shows, and counts those met with neither the
+// wait cursor nor a progress dialog up: any of them may paint a window that tells the clerk nothing.
+class ShownWatch : public QObject
+{
+public:
+    ShownWatch() { qApp->installEventFilter(this); }
+    ~ShownWatch() override { qApp->removeEventFilter(this); }
+
+    int unshown = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *) override
+    {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        const auto up = [&windows](const char *kind) {
+            return std::any_of(windows.begin(), windows.end(), [kind](QWidget *w) { return w->isVisible() && w->inherits(kind); });
+        };
+        previewShown = previewShown || up("QPrintPreviewDialog");
+        const QCursor *cursor = QApplication::overrideCursor();
+        if (!previewShown && !(cursor && cursor->shape() == Qt::WaitCursor) && !up("QProgressDialog"))
+            ++unshown;
+        return false;
+    }
+
+private:
+    bool previewShown = false;
+};
+
 } // namespace
 
 class TestReportProgress : public QObject
@@ -163,7 +192,8 @@ void TestReportProgress::cleanupTestCase()
 // and no part of the report lies beside it; the Late Payment List asked for meanwhile, by key and by menu,
 // opens no second report and leaves the running one's rows alone. Then the preview's own run is cancelled,
 // which closes it; then its rows' selection is cancelled while they are counted, which shows nothing and
-// lets them go; and the report run once more from the start prints whole.
+// lets them go; and the report run once more from the start prints whole, told by the wait cursor or a
+// progress dialog at every moment until its preview shows.
 void TestReportProgress::longReportShowsProgressAndCancelLeavesNothing()
 {
     const int late = scalar(QStringLiteral("select count(*) from charges where amt > 0")).toInt();
@@ -234,7 +264,10 @@ void TestReportProgress::longReportShowsProgressAndCancelLeavesNothing()
     QVERIFY(QFile::remove(pdf));
     ModalDriver driver;
     saveAsPdfFromPreview(driver, pdf);
+    std::unique_ptr<ShownWatch> shown = std::make_unique<ShownWatch>();
     command->trigger();
+    QCOMPARE(shown->unshown, 0);
+    shown.reset();
     QCOMPARE(driver.handled, 2);
     const QString text = pdfText(pdf);
     QVERIFY2(text.contains(QStringLiteral("Number of Late Payments: %1").arg(late)), qPrintable(text.right(500)));

@@ -8,9 +8,11 @@
 #include "tests/reports/previewdriver.h"
 
 #include <fulldisk.h>
+#include <pipewatch.h>
 #include <replacedfile.h>
 #include <testdatabase.h>
 
+#include <QDialogButtonBox>
 #include <QMessageBox>
 #include <QSqlQuery>
 #include <QtTest>
@@ -103,9 +105,9 @@ void TestReportSave::saveIsWrittenOrTold()
     QVERIFY(QDir().mkpath(folder));
     // A device of the test's own where it may make one, so that a save that took its place harms no other.
     const bool special = setting == QLatin1String("pipe") || setting == QLatin1String("device");
-    if (setting == QLatin1String("pipe"))
-        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
-    else if (setting == QLatin1String("device") && ::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666, makedev(1, 3)))
+    QScopedPointer<PipeWatch> pipe(setting == QLatin1String("pipe") ? new PipeWatch(path) : nullptr);
+    QVERIFY(!pipe || pipe->made);
+    if (setting == QLatin1String("device") && ::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666, makedev(1, 3)))
         earlier.setFileName(path = QStringLiteral("/dev/null"));
     QVERIFY(setting.isEmpty() || special || replaced || (earlier.open(QIODevice::WriteOnly) && earlier.write("earlier")));
     earlier.close();
@@ -117,24 +119,29 @@ void TestReportSave::saveIsWrittenOrTold()
     model.setQuery(QStringLiteral("select o.code, o.name from owners o order by o.code"), QSqlDatabase::database());
     ModalDriver driver;
     driver.ok([output](QDialog *preview) { QVERIFY(clickPreviewButton(preview, output)); });
-    if (output == QLatin1String("Print")) {
-        driver.ok([path](QDialog *dialog) {
+    const bool print = output == QLatin1String("Print");
+    if (print) {
+        // Print pressed in the print dialog; a name it refuses leaves it open, and it is cancelled.
+        const auto fill = [path](QDialog *dialog) {
             auto *printers = dialog->findChild<QComboBox *>(QStringLiteral("printers"));
             printers->setCurrentIndex(printers->findText(QStringLiteral("Print to File (PDF)")));
             dialog->findChild<QLineEdit *>(QStringLiteral("filename"))->setText(path);
-        });
+            QTest::mouseClick(dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        };
+        special ? driver.cancel(fill) : driver.ok(fill);
     } else {
         driver.ok(typeFileName(path));
-        // The file dialog asks before it lets a file be replaced; the print dialog does not.
-        if (QFileInfo::exists(path))
-            driver.ok([](QDialog *box) { qobject_cast<QMessageBox *>(box)->button(QMessageBox::Yes)->click(); });
     }
+    // Both dialogs ask before they let a file be replaced.
+    if (QFileInfo::exists(path) && !(print && special))
+        driver.ok([](QDialog *box) { qobject_cast<QMessageBox *>(box)->button(QMessageBox::Yes)->click(); });
     rlimit limit = {};
     getrlimit(RLIMIT_FSIZE, &limit);
     const rlimit full = {setting == QLatin1String("limit") ? 1024 : limit.rlim_cur, limit.rlim_max};
     setrlimit(RLIMIT_FSIZE, &full);
     TiberneReport().printOwners(&model);
     setrlimit(RLIMIT_FSIZE, &limit);
+    QVERIFY2(!pipe || !pipe->waitedOn(), "the window waited on the pipe");
     QCOMPARE(driver.unexpected + driver.stayedOpen, 0);
 
     const QStringList told = MsgBox::shownTexts();
