@@ -1,6 +1,6 @@
 #include "correspondence/customlettersdialog.h"
 #include "ui_customlettersdialog.h"
-#include "datahub/debuglog.h"
+#include "base/debuglog.h"
 
 #include "datahub/msgbox.h"
 #include "datahub/qsupersqltablemodel.h"

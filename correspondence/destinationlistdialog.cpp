@@ -1,6 +1,6 @@
 #include "correspondence/destinationlistdialog.h"
 #include "ui_destinationlistdialog.h"
-#include "datahub/debuglog.h"
+#include "base/debuglog.h"
 
 #include "correspondence/tenantticklist.h"
 #include "datahub/qsqldoublequerymodel.h"

@@ -1,10 +1,10 @@
 #include "correspondence/maildelegatedialog.h"
 #include "ui_maildelegatedialog.h"
 
-#include "datahub/decimalround.h"
+#include "base/decimalround.h"
 #include "datahub/msgbox.h"
 #include "datahub/shortdate.h"
-#include "datahub/today.h"
+#include "base/today.h"
 #include "datahub/xdatasource.h"
 #include "platform/mail/smtpclient.h"
 

@@ -1,10 +1,10 @@
 #include "datahub/fileupgrade.h"
-#include "datahub/debuglog.h"
-#include "datahub/decimalround.h"
+#include "base/debuglog.h"
+#include "base/decimalround.h"
 
 #include "datahub/frequencystep.h"
 #include "datahub/recurmodel.h"
-#include "datahub/today.h"
+#include "base/today.h"
 
 #include <QDebug>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "datahub/listformbase.h"
 
 #include "datahub/listitemdelegate.h"
-#include "datahub/longwork.h"
+#include "base/longwork.h"
 #include "datahub/msgbox.h"
 #include "datahub/permission.h"
 #include "datahub/rownumberheader.h"
@@ -10,7 +10,7 @@
 #include "datahub/qsupersqlrelationaltablemodel.h"
 #include "datahub/qsupersqltablemodel.h"
 #include "datahub/xdatasource.h"
-#include "datahub/debuglog.h"
+#include "base/debuglog.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

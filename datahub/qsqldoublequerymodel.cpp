@@ -1,6 +1,6 @@
 #include "datahub/qsqldoublequerymodel.h"
 
-#include "datahub/decimalround.h"
+#include "base/decimalround.h"
 #include "datahub/readfailure.h"
 
 namespace {

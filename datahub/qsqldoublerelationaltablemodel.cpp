@@ -1,6 +1,6 @@
 #include "datahub/qsqldoublerelationaltablemodel.h"
 
-#include "datahub/decimalround.h"
+#include "base/decimalround.h"
 
 QSqlDoubleRelationalTableModel::QSqlDoubleRelationalTableModel(QObject *parent, QSqlDatabase db)
     : QSuperSqlRelationalTableModel(parent, db)

@@ -3,7 +3,7 @@
 #include "datahub/readfailure.h"
 #include "datahub/scopedtransaction.h"
 #include "datahub/xdatasource.h"
-#include "datahub/debuglog.h"
+#include "base/debuglog.h"
 
 #include <QAbstractItemView>
 #include <QDebug>

@@ -1,5 +1,5 @@
 #include "datahub/quniversalsqltablemodel.h"
-#include "datahub/debuglog.h"
+#include "base/debuglog.h"
 
 #include <QDebug>
 

@@ -1,6 +1,6 @@
 #include "datahub/readfailure.h"
 
-#include "datahub/debuglog.h"
+#include "base/debuglog.h"
 #include "datahub/msgbox.h"
 
 #include <QApplication>

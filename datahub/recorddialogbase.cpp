@@ -5,7 +5,7 @@
 #include "datahub/readfailure.h"
 #include "datahub/shortdate.h"
 #include "datahub/xdatasource.h"
-#include "datahub/debuglog.h"
+#include "base/debuglog.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

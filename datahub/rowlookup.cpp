@@ -1,7 +1,7 @@
 #include "datahub/rowlookup.h"
 
 #include "datahub/msgbox.h"
-#include "datahub/debuglog.h"
+#include "base/debuglog.h"
 
 #include <QDebug>
 #include <QSqlError>

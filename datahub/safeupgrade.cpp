@@ -1,6 +1,6 @@
 #include "datahub/safeupgrade.h"
 
-#include "datahub/debuglog.h"
+#include "base/debuglog.h"
 #include "datahub/fileupgrade.h"
 #include "datahub/workunderway.h"
 #include "platform/datafolder.h"

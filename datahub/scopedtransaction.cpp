@@ -1,6 +1,6 @@
 #include "datahub/scopedtransaction.h"
 
-#include "datahub/debuglog.h"
+#include "base/debuglog.h"
 
 #include <QDebug>
 #include <QSqlDatabase>

@@ -1,6 +1,6 @@
 #include "datahub/settingswriter.h"
 
-#include "datahub/debuglog.h"
+#include "base/debuglog.h"
 #include "datahub/qsupersqltablemodel.h"
 #include "datahub/scopedtransaction.h"
 

@@ -1,6 +1,6 @@
 #include "datahub/shortdate.h"
 
-#include "datahub/today.h"
+#include "base/today.h"
 
 #include <QDateEdit>
 #include <QLocale>

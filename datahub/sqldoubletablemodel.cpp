@@ -1,6 +1,6 @@
 #include "datahub/sqldoubletablemodel.h"
 
-#include "datahub/decimalround.h"
+#include "base/decimalround.h"
 
 SqlDoubleTableModel::SqlDoubleTableModel(QObject *parent, QSqlDatabase db)
     : QSuperSqlTableModel(parent, db)

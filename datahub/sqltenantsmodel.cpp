@@ -1,6 +1,6 @@
 #include "datahub/sqltenantsmodel.h"
 
-#include "datahub/decimalround.h"
+#include "base/decimalround.h"
 
 namespace {
 const int IncomeColumn = 23;

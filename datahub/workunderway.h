@@ -1,7 +1,7 @@
 #ifndef WORKUNDERWAY_H
 #define WORKUNDERWAY_H
 
-#include "datahub/longwork.h"
+#include "base/longwork.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

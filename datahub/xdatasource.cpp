@@ -5,9 +5,9 @@
 #include "datahub/reportquerymodel.h"
 #include "datahub/scrambler.h"
 #include "datahub/settingswriter.h"
-#include "datahub/today.h"
+#include "base/today.h"
 #include "platform/datafolder.h"
-#include "datahub/debuglog.h"
+#include "base/debuglog.h"
 
 #include <QAbstractItemModel>
 #include <QDebug>

@@ -1,8 +1,8 @@
 #include "money/billingstore.h"
 
-#include "datahub/decimalround.h"
+#include "base/decimalround.h"
 #include "datahub/shortdate.h"
-#include "datahub/today.h"
+#include "base/today.h"
 #include "money/moneycommand.h"
 
 #include <QLocale>

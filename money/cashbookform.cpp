@@ -1,6 +1,6 @@
 #include "money/cashbookform.h"
 #include "ui_cashbookform.h"
-#include "datahub/debuglog.h"
+#include "base/debuglog.h"
 
 #include "datahub/listformbase.h"
 #include "datahub/msgbox.h"

@@ -1,10 +1,10 @@
 #include "money/chargerun.h"
-#include "datahub/debuglog.h"
+#include "base/debuglog.h"
 
 #include "datahub/msgbox.h"
 #include "datahub/scopedtransaction.h"
 #include "datahub/workunderway.h"
-#include "datahub/today.h"
+#include "base/today.h"
 #include "datahub/xdatasource.h"
 #include "money/billingstore.h"
 #include "money/moneycommand.h"

@@ -1,6 +1,6 @@
 #include "money/latefees.h"
 
-#include "datahub/debuglog.h"
+#include "base/debuglog.h"
 #include "datahub/xdatasource.h"
 
 #include <QDebug>

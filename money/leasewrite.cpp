@@ -1,8 +1,8 @@
 #include "money/leasewrite.h"
 
-#include "datahub/debuglog.h"
+#include "base/debuglog.h"
 #include "datahub/shortdate.h"
-#include "datahub/today.h"
+#include "base/today.h"
 #include "datahub/xdatasource.h"
 #include "money/billingstore.h"
 

@@ -1,7 +1,7 @@
 #include "money/moneycommand.h"
 
-#include "datahub/debuglog.h"
-#include "datahub/decimalround.h"
+#include "base/debuglog.h"
+#include "base/decimalround.h"
 #include "datahub/scopedtransaction.h"
 #include "platform/datafolder.h"
 #include "platform/diskspace.h"

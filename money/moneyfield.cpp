@@ -1,7 +1,7 @@
 #include "money/moneyfield.h"
 #include "money/moneycommand.h"
 
-#include "datahub/decimalround.h"
+#include "base/decimalround.h"
 #include "datahub/msgbox.h"
 
 #include <QLocale>

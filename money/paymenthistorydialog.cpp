@@ -1,6 +1,6 @@
 #include "money/paymenthistorydialog.h"
 #include "ui_paymenthistorydialog.h"
-#include "datahub/debuglog.h"
+#include "base/debuglog.h"
 
 #include "datahub/listformbase.h"
 #include "datahub/msgbox.h"

@@ -1,9 +1,9 @@
 #include "money/rentadjustment.h"
 
-#include "datahub/debuglog.h"
-#include "datahub/decimalround.h"
+#include "base/debuglog.h"
+#include "base/decimalround.h"
 #include "datahub/scopedtransaction.h"
-#include "datahub/today.h"
+#include "base/today.h"
 #include "money/billingstore.h"
 #include "money/moneycommand.h"
 

@@ -5,7 +5,7 @@
 #include "datahub/msgbox.h"
 #include "datahub/xdatasource.h"
 #include "properties/seltenantdialog.h"
-#include "datahub/debuglog.h"
+#include "base/debuglog.h"
 
 #include <QDataWidgetMapper>
 #include <QDebug>

@@ -13,7 +13,7 @@
 #include "properties/apartmentsdialog.h"
 #include "reports/tibernereport.h"
 #include "upkeep/maintenancedialog.h"
-#include "datahub/debuglog.h"
+#include "base/debuglog.h"
 
 #include <QCloseEvent>
 #include <QDebug>

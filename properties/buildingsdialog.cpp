@@ -3,7 +3,7 @@
 
 #include "datahub/msgbox.h"
 #include "datahub/shortdate.h"
-#include "datahub/today.h"
+#include "base/today.h"
 #include "datahub/xdatasource.h"
 
 #include <QDataWidgetMapper>

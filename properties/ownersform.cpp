@@ -6,7 +6,7 @@
 #include "datahub/xdatasource.h"
 #include "properties/ownerform.h"
 #include "reports/tibernereport.h"
-#include "datahub/debuglog.h"
+#include "base/debuglog.h"
 
 #include <QCloseEvent>
 #include <QDebug>

@@ -3,7 +3,7 @@
 #include "numbertoarabicword.h"
 #include "westernnumberwords.h"
 
-#include "datahub/decimalround.h"
+#include "base/decimalround.h"
 
 #include <QStringList>
 

@@ -1,5 +1,5 @@
 #include "rptdsplugin.h"
-#include "datahub/debuglog.h"
+#include "base/debuglog.h"
 
 #include <QDebug>
 

@@ -9,7 +9,7 @@
 #include "rptpaintstyles.h"
 #include "rptsqlconnection.h"
 #include "rpttextlayouts.h"
-#include "datahub/longwork.h"
+#include "base/longwork.h"
 
 #include <QAction>
 #include <QDomDocument>

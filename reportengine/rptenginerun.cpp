@@ -7,7 +7,7 @@
 #include "rptfieldobject.h"
 #include "rptpageobject.h"
 #include "rptrunprogress.h"
-#include "datahub/debuglog.h"
+#include "base/debuglog.h"
 
 #include <QDebug>
 #include <QFile>

@@ -4,8 +4,8 @@
 #include "rptscriptengine.h"
 #include "rptsql.h"
 
-#include "datahub/decimalround.h"
-#include "datahub/today.h"
+#include "base/decimalround.h"
+#include "base/today.h"
 
 #include <QDate>
 #include <QLocale>

@@ -1,7 +1,7 @@
 #ifndef RPTRUNPROGRESS_H
 #define RPTRUNPROGRESS_H
 
-#include "datahub/longwork.h"
+#include "base/longwork.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -2,7 +2,7 @@
 
 #include "numbertowords.h"
 #include "rptengine.h"
-#include "datahub/debuglog.h"
+#include "base/debuglog.h"
 
 #include <QColor>
 #include <QDebug>

@@ -1,5 +1,5 @@
 #include "rptsql.h"
-#include "datahub/debuglog.h"
+#include "base/debuglog.h"
 
 #include <QAtomicInt>
 #include <QDebug>

@@ -1,6 +1,6 @@
 #include "westernnumberwords.h"
 
-#include "datahub/decimalround.h"
+#include "base/decimalround.h"
 
 #include <QHash>
 #include <QMap>

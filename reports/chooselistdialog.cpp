@@ -1,6 +1,6 @@
 #include "reports/chooselistdialog.h"
 #include "ui_chooselistdialog.h"
-#include "datahub/debuglog.h"
+#include "base/debuglog.h"
 
 #include "datahub/xdatasource.h"
 

@@ -1,9 +1,9 @@
 #include "reports/tibernereport.h"
 
-#include "datahub/decimalround.h"
+#include "base/decimalround.h"
 #include "datahub/shortdate.h"
 #include "reports/fetchall.h"
-#include "datahub/debuglog.h"
+#include "base/debuglog.h"
 #include "datahub/msgbox.h"
 #include "reportengine/rptrunprogress.h"
 

@@ -1,7 +1,7 @@
 #ifndef TIBERNEREPORT_H
 #define TIBERNEREPORT_H
 
-#include "datahub/longwork.h"
+#include "base/longwork.h"
 #include "reportengine/rptengine.h"
 
 #include <QHash>

@@ -12,7 +12,7 @@
 #include "datahub/msgbox.h"
 #include "datahub/permission.h"
 #include "datahub/shortdate.h"
-#include "datahub/today.h"
+#include "base/today.h"
 #include "datahub/xdatasource.h"
 #include "platform/datafolder.h"
 #include "platform/detachedprocess.h"
@@ -49,7 +49,7 @@
 #include "tenants/creditcardsdialog.h"
 #include "tenants/freqform.h"
 #include "tenants/leasesdialog.h"
-#include "datahub/debuglog.h"
+#include "base/debuglog.h"
 
 #include <QCoreApplication>
 #include <QDebug>

@@ -1,8 +1,8 @@
 #include "programstart.h"
 
-#include "datahub/debuglog.h"
+#include "base/debuglog.h"
 #include "datahub/logindialog.h"
-#include "datahub/longwork.h"
+#include "base/longwork.h"
 #include "datahub/msgbox.h"
 #include "datahub/scopedtransaction.h"
 #include "datahub/workunderway.h"

@@ -1,5 +1,5 @@
 #include "stowhand/archiver.h"
-#include "datahub/debuglog.h"
+#include "base/debuglog.h"
 #include "platform/datafolder.h"
 #include "platform/fileattributes.h"
 #include "platform/wholefile.h"

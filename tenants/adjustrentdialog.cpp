@@ -1,6 +1,6 @@
 #include "tenants/adjustrentdialog.h"
 #include "ui_adjustrentdialog.h"
-#include "datahub/debuglog.h"
+#include "base/debuglog.h"
 
 #include "datahub/msgbox.h"
 #include "datahub/workunderway.h"

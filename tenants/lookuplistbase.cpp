@@ -1,5 +1,5 @@
 #include "tenants/lookuplistbase.h"
-#include "datahub/debuglog.h"
+#include "base/debuglog.h"
 
 #include "datahub/msgbox.h"
 #include "datahub/recorddialogbase.h"

@@ -1,10 +1,10 @@
 #include "tenants/occupantdialog.h"
 #include "ui_occupantdialog.h"
-#include "datahub/debuglog.h"
+#include "base/debuglog.h"
 
 #include "datahub/msgbox.h"
 #include "datahub/shortdate.h"
-#include "datahub/today.h"
+#include "base/today.h"
 
 #include <QDebug>
 

@@ -1,6 +1,6 @@
 #include "tenants/tenantsform.h"
 #include "ui_tenantsform.h"
-#include "datahub/debuglog.h"
+#include "base/debuglog.h"
 
 #include "datahub/msgbox.h"
 #include "datahub/rowlookup.h"

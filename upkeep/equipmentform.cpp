@@ -1,6 +1,6 @@
 #include "upkeep/equipmentform.h"
 #include "ui_equipmentform.h"
-#include "datahub/debuglog.h"
+#include "base/debuglog.h"
 
 #include "datahub/msgbox.h"
 #include "datahub/xdatasource.h"

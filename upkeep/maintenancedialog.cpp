@@ -1,6 +1,6 @@
 #include "upkeep/maintenancedialog.h"
 #include "ui_maintenancedialog.h"
-#include "datahub/debuglog.h"
+#include "base/debuglog.h"
 
 #include "datahub/xdatasource.h"
 #include "reports/tibernereport.h"

@@ -1,6 +1,6 @@
 #include "upkeep/tododialog.h"
 #include "ui_tododialog.h"
-#include "datahub/debuglog.h"
+#include "base/debuglog.h"
 
 #include "datahub/msgbox.h"
 #include "datahub/xdatasource.h"

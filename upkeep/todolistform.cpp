@@ -2,7 +2,7 @@
 #include "ui_todolistform.h"
 
 #include "datahub/msgbox.h"
-#include "datahub/today.h"
+#include "base/today.h"
 #include "datahub/xdatasource.h"
 #include "upkeep/tododialog.h"
 

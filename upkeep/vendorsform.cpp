@@ -1,7 +1,7 @@
 #include "upkeep/vendorsform.h"
 #include "ui_vendorsform.h"
 
-#include "datahub/debuglog.h"
+#include "base/debuglog.h"
 #include "datahub/msgbox.h"
 #include "datahub/rowlookup.h"
 #include "datahub/scopedtransaction.h"

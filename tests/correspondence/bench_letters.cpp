@@ -12,7 +12,7 @@
 // time.
 #include "correspondence/lettersdialog.h"
 #include "correspondence/printlistdialog.h"
-#include "datahub/today.h"
+#include "base/today.h"
 #include "datahub/xdatasource.h"
 #include "platform/datafolder.h"
 #include "tests/support/benchprocess.h"

@@ -6,7 +6,7 @@
 #include "correspondence/maildelegatedialog.h"
 #include "correspondence/sendmaildaysdialog.h"
 #include "datahub/shortdate.h"
-#include "datahub/today.h"
+#include "base/today.h"
 #include "platform/datafolder.h"
 #include "platform/mail/smtpclient.h"
 #include "shell/mainwindow.h"

@@ -7,7 +7,7 @@
 
 #include "correspondence/lettersdialog.h"
 #include "correspondence/printlistdialog.h"
-#include "datahub/today.h"
+#include "base/today.h"
 #include "reports/tibernereport.h"
 
 #include <QAction>

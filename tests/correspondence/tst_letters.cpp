@@ -8,7 +8,7 @@
 #include "correspondence/lettersdialog.h"
 #include "correspondence/printlistdialog.h"
 #include "datahub/shortdate.h"
-#include "datahub/today.h"
+#include "base/today.h"
 #include "reports/tibernereport.h"
 #include "tests/reports/pdftext.h"
 

@@ -4,7 +4,7 @@
 #include "correspondence/emailconfiguredialog.h"
 #include "correspondence/lettersdialog.h"
 #include "datahub/shortdate.h"
-#include "datahub/today.h"
+#include "base/today.h"
 #include "datahub/workersform.h"
 #include "money/moneyfield.h"
 #include "money/cashbookform.h"

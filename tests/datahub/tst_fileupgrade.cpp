@@ -6,7 +6,7 @@
 #include "testhub.h"
 
 #include "datahub/fileupgrade.h"
-#include "datahub/today.h"
+#include "base/today.h"
 #include "money/chargerun.h"
 
 #include <QProcess>

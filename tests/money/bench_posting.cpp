@@ -8,7 +8,7 @@
 #include "testhub.h"
 #include "tests/support/benchprocess.h"
 
-#include "datahub/today.h"
+#include "base/today.h"
 #include "money/billingstore.h"
 #include "money/leasewrite.h"
 #include "money/moneycommand.h"

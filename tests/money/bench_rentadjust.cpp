@@ -10,7 +10,7 @@
 #include "testhub.h"
 #include "tests/support/benchprocess.h"
 
-#include "datahub/today.h"
+#include "base/today.h"
 #include "money/billingstore.h"
 #include "money/moneycommand.h"
 #include "money/rentadjustment.h"

@@ -10,7 +10,7 @@
 #include "billingoracle.h"
 #include "testhub.h"
 
-#include "datahub/today.h"
+#include "base/today.h"
 
 #include <QtTest>
 

@@ -3,7 +3,7 @@
 
 #include "testhub.h"
 
-#include "datahub/today.h"
+#include "base/today.h"
 #include "money/billingstore.h"
 #include "money/moneycommand.h"
 

@@ -2,7 +2,7 @@
 #include "localeamounts.h"
 
 #include "datahub/shortdate.h"
-#include "datahub/today.h"
+#include "base/today.h"
 #include "platform/datafolder.h"
 #include "properties/apartmentsform.h"
 #include "shell/chooosedatadialog.h"

@@ -29,7 +29,7 @@
 #include "ledgercheck.h"
 #include "testhub.h"
 
-#include "datahub/today.h"
+#include "base/today.h"
 #include "money/chargerun.h"
 #include "properties/apartmentsform.h"
 

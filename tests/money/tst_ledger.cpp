@@ -16,7 +16,7 @@
 #include "testhub.h"
 
 #include "datahub/shortdate.h"
-#include "datahub/today.h"
+#include "base/today.h"
 #include "money/cashbookform.h"
 #include "money/catform.h"
 #include "money/paymentdialog.h"

@@ -6,7 +6,7 @@
 #include "testhub.h"
 
 #include "datahub/scopedtransaction.h"
-#include "datahub/today.h"
+#include "base/today.h"
 #include "money/chargeedit.h"
 #include "money/chargerun.h"
 #include "money/latefees.h"

@@ -1,7 +1,7 @@
 #include "testhub.h"
 #include "localeamounts.h"
 
-#include "datahub/today.h"
+#include "base/today.h"
 #include "money/paymentdialog.h"
 #include "money/paymenthistorydialog.h"
 

@@ -5,7 +5,7 @@
 #include "localeamounts.h"
 
 #include "datahub/shortdate.h"
-#include "datahub/today.h"
+#include "base/today.h"
 #include "money/chargeaheaddialog.h"
 #include "money/leasewrite.h"
 #include "money/recurdialog.h"

@@ -27,7 +27,7 @@
 #include "datahub/logindialog.h"
 #include "datahub/msgbox.h"
 #include "datahub/shortdate.h"
-#include "datahub/today.h"
+#include "base/today.h"
 #include "datahub/workersform.h"
 #include "datahub/xdatasource.h"
 #include "money/cashbookform.h"

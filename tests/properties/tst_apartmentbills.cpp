@@ -4,7 +4,7 @@
 #include "testhub.h"
 
 #include "datahub/shortdate.h"
-#include "datahub/today.h"
+#include "base/today.h"
 #include "properties/apartmentsform.h"
 
 #include <QComboBox>

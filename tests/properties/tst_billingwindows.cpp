@@ -11,7 +11,7 @@
 #include "clerkwindows.h"
 #include "testhub.h"
 
-#include "datahub/today.h"
+#include "base/today.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
 #include "testhub.h"
 
 #include "datahub/shortdate.h"
-#include "datahub/today.h"
+#include "base/today.h"
 #include "properties/buildingsform.h"
 
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "testdatabase.h"
 
-#include "datahub/today.h"
+#include "base/today.h"
 #include "reportengine/rptengine.h"
 
 #include <memory>

@@ -4,7 +4,7 @@
 #include "testhub.h"
 
 #include "datahub/shortdate.h"
-#include "datahub/today.h"
+#include "base/today.h"
 #include "reports/choosebuildingsdialog.h"
 #include "reports/choosegenericdialog.h"
 #include "reports/chooseownersdialog.h"

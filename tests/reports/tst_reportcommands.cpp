@@ -6,7 +6,7 @@
 #include "tests/reports/previewdriver.h"
 
 #include "datahub/shortdate.h"
-#include "datahub/today.h"
+#include "base/today.h"
 #include "platform/datafolder.h"
 #include "reports/tibernereport.h"
 #include "shell/chooosedatadialog.h"

@@ -2,7 +2,7 @@
 // the windows and report commands use, read back as text: title, captions, first and last rows, page numbers
 // and totals, and every row of a report far longer than one batch of a query model.
 #include "datahub/qsqldoublequerymodel.h"
-#include "datahub/today.h"
+#include "base/today.h"
 #include "reports/tibernereport.h"
 
 #include "tests/reports/everyreport.h"

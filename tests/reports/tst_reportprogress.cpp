@@ -4,7 +4,7 @@
 #include "tests/reports/pdftext.h"
 #include "tests/reports/previewdriver.h"
 
-#include "datahub/today.h"
+#include "base/today.h"
 #include "platform/datafolder.h"
 #include "reportengine/rptengine.h"
 #include "reports/tibernereport.h"

@@ -3,7 +3,7 @@
 
 #include "datahub/logindialog.h"
 #include "datahub/msgbox.h"
-#include "datahub/today.h"
+#include "base/today.h"
 #include "datahub/xdatasource.h"
 #include "platform/datafolder.h"
 #include "shell/chooosedatadialog.h"

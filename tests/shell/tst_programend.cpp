@@ -6,7 +6,7 @@
 #include "testdatabase.h"
 
 #include "datahub/logindialog.h"
-#include "datahub/today.h"
+#include "base/today.h"
 #include "money/editpaymentdialog.h"
 #include "money/paymentdialog.h"
 #include "platform/datafolder.h"

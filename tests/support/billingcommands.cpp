@@ -1,6 +1,6 @@
 #include "billingcommands.h"
 
-#include "datahub/today.h"
+#include "base/today.h"
 #include "money/billingstore.h"
 #include "money/chargeedit.h"
 #include "money/leasewrite.h"

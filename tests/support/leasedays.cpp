@@ -2,7 +2,7 @@
 
 #include "billingoracle.h"
 
-#include "datahub/today.h"
+#include "base/today.h"
 
 #include <QSqlQuery>
 #include <QVariant>

@@ -4,7 +4,7 @@
 #include "testhub.h"
 
 #include "datahub/shortdate.h"
-#include "datahub/today.h"
+#include "base/today.h"
 #include "money/paymentdialog.h"
 #include "properties/apartmentsform.h"
 

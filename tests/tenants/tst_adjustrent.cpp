@@ -5,7 +5,7 @@
 #include "localeamounts.h"
 #include "testhub.h"
 
-#include "datahub/today.h"
+#include "base/today.h"
 #include "money/chargerun.h"
 #include "money/rentadjustment.h"
 #include "properties/apartmentsform.h"

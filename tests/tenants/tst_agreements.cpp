@@ -5,7 +5,7 @@
 #include "localeamounts.h"
 
 #include "datahub/shortdate.h"
-#include "datahub/today.h"
+#include "base/today.h"
 #include "tenants/agreementsdialog.h"
 
 #include <QComboBox>

@@ -2,7 +2,7 @@
 #include "localeamounts.h"
 
 #include "datahub/shortdate.h"
-#include "datahub/today.h"
+#include "base/today.h"
 #include "tenants/tenantdialog.h"
 #include "tenants/tenantsform.h"
 

@@ -1,6 +1,6 @@
 #include "testhub.h"
 
-#include "datahub/today.h"
+#include "base/today.h"
 #include "properties/apartmentsform.h"
 #include "reports/tibernereport.h"
 #include "tests/reports/previewdriver.h"

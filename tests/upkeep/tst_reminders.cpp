@@ -1,6 +1,6 @@
 #include "testhub.h"
 
-#include "datahub/today.h"
+#include "base/today.h"
 #include "platform/datafolder.h"
 #include "shell/chooosedatadialog.h"
 #include "shell/mainwindow.h"

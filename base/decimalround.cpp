@@ -1,4 +1,4 @@
-#include "datahub/decimalround.h"
+#include "base/decimalround.h"
 
 #include <QLocale>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "datahub/today.h"
+#include "base/today.h"
 
 namespace {
 QDate &fixedDate()

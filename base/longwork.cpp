@@ -1,4 +1,4 @@
-#include "datahub/longwork.h"
+#include "base/longwork.h"
 
 #include <QApplication>
 #include <QCursor>

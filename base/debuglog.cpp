@@ -1,3 +1,3 @@
-#include "datahub/debuglog.h"
+#include "base/debuglog.h"
 
 Q_LOGGING_CATEGORY(velloranLog, "velloran", QtInfoMsg)
