@@ -300,9 +300,27 @@ QList<BillingRule::Charge> BillingRule::dueOnce(const QDate &today) const
     }
     for (int lineId : lines) {
         QList<Charge> lineCharges;
-        if (inForce && linesOf(*inForce).contains(lineId))
-            lineCharges = walk(*inForce, lineId, covered(inForce->tenant, lineId, false), today, -1).periods;
-        addAgreed(lineCharges, lineId, [&today](const Agreed &a) { return a.due <= today; }, -1);
+        const bool leases = inForce && linesOf(*inForce).contains(lineId);
+        const int tenant = leases ? inForce->tenant : 0;
+        // His own periods are charged in the order they fall due, however many postings there were: the
+        // lease's due up to the first of his agreed ones still standing (the lease's first on the same day),
+        // then that agreed one where they leave it standing; the next pass goes on past it.
+        QDate ownAgreed;
+        if (leases) {
+            const QList<Span> posted = covered(tenant, lineId, false);
+            for (const Agreed &a : m_facts.agreed) {
+                if (a.tenant == tenant && a.line == lineId && agreedStands(a, posted)
+                    && (!ownAgreed.isValid() || a.due < ownAgreed))
+                    ownAgreed = a.due;
+            }
+            for (const Charge &period : walk(*inForce, lineId, posted, today, -1).periods) {
+                if (!ownAgreed.isValid() || period.due <= ownAgreed)
+                    lineCharges.append(period);
+            }
+        }
+        addAgreed(lineCharges, lineId, [&](const Agreed &a) {
+            return a.due <= today && (!leases || a.tenant != tenant || a.due == ownAgreed);
+        }, -1);
         posting += lineCharges;
     }
     return posting;

@@ -40,7 +40,11 @@
 //     charges cover a day of them. Like every other period, one is judged by its due date: due before
 //     that first payment date it is charged whole, its days past it an overlap both pay, told to the
 //     clerk as at any change of tenant; due on or after it, it is not charged.
-//  8. Every command posts what fell due up to today before and after its act.
+//  8. Every command posts what fell due up to today before and after its act. A posting charges a
+//     tenant's periods of a line in the order they fall due, the lease's and the days he agreed to alike,
+//     each judged with those due before it charged; of two due the same day the lease's goes first. So
+//     the charges are the same however many postings made them: a period he agreed to, due before his
+//     lease's first payment date, is charged whole and the lease goes on past it.
 //  9. Charge Ahead posts the next periods of each of the tenant's lines: the lease's first, then the
 //     days he agreed to.
 // 10. What an older file had dealt with counts for the tenant it charged.
@@ -147,8 +151,8 @@ public:
     // The due date `times` periods of `freq` after `anchor`, stepped at once.
     QDate step(const QDate &anchor, int freq, int times) const;
 
-    // Every charge due on or before `today` not yet posted: the lease in force's first, then the days
-    // agreed to, line by line.
+    // Every charge due on or before `today` not yet posted, each tenant's of a line in the order they
+    // fall due.
     QList<Charge> due(const QDate &today) const;
     // The next `periods` charges of each of the lease in force's lines, due or not.
     QList<Charge> ahead(int periods) const;

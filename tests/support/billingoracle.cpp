@@ -421,24 +421,33 @@ private:
 
     void post(const QDate &today)
     {
-        for (bool more = true; more;) {
-            more = false;
-            if (Lease *lease = inForce()) {
-                const Lease current = *lease;
-                for (const auto &line : linesOf(current, m_now + 1)) {
-                    const QList<Period> owed = owedPeriods(line.second, covered(current.tenant, line.first), today, -1);
-                    for (const Period &period : owed) {
-                        charge(current.tenant, line.first, period, line.second.cents, current.number);
-                        more = true;
+        for (;;) {
+            const Lease *lease = inForce();
+            int leaseLine = -1;
+            Period leaseNext;
+            qint64 leaseCents = 0;
+            if (lease) {
+                for (const auto &line : linesOf(*lease, m_now + 1)) {
+                    const QList<Period> owed = owedPeriods(line.second, covered(lease->tenant, line.first), today, 1);
+                    if (!owed.isEmpty() && (leaseLine < 0 || owed.first().due < leaseNext.due)) {
+                        leaseLine = line.first;
+                        leaseNext = owed.first();
+                        leaseCents = line.second.cents;
                     }
                 }
             }
+            Agreed *agreedNext = nullptr;
             for (Agreed &agreed : m_agreed) {
-                if (agreed.period.due <= today && live(agreed)) {
-                    chargeAgreed(agreed);
-                    more = true;
-                }
+                if (agreed.period.due <= today && live(agreed)
+                    && (!agreedNext || agreed.period.due < agreedNext->period.due))
+                    agreedNext = &agreed;
             }
+            if (agreedNext && (leaseLine < 0 || agreedNext->period.due < leaseNext.due))
+                chargeAgreed(*agreedNext);
+            else if (leaseLine >= 0)
+                charge(lease->tenant, leaseLine, leaseNext, leaseCents, lease->number);
+            else
+                break;
         }
     }
 

@@ -72,8 +72,10 @@
 //       charged whole, its days past that date an overlap both pay (rule 4); one due on or after it is
 //       not charged. Agreed periods not yet charged never cover days for rule 4; the terms named are
 //       kept whatever the bill's later edits.
-//  8. Every act posts what fell due up to its day, does its act, and posts again. A posting charges the
-//     lease in force first, then the agreed periods, and repeats until nothing more falls due.
+//  8. Every act posts what fell due up to its day, does its act, and posts again. A posting charges one
+//     period at a time, the one due first of all still owed up to its day: the lease in force's by rules
+//     3 and 4 and the agreed periods that may still be charged, the lease's first where two are due the
+//     same day, each charged before the next is looked for, until none is left.
 //  9. Charge Ahead N posts on each of the tenant's lines (those of the lease in force, and those where
 //     he has agreed periods left) the next N periods not yet charged: the lease's first, then his agreed
 //     ones in date order, whatever their due dates.
