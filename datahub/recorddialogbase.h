@@ -39,8 +39,9 @@ class XDataSource;
 // on. A record is new when it has no key, and a new record takes what all its fields hold. What the row
 // is given that the clerk did not type (a default of a new row, its key, what a picker chose) goes in by
 // setNonClerkValue. Every editor ends in acceptRecord (saveRecord where it stays open): the question, a
-// key for a row that has none, the one submit. The tenant's vehicles, pets and occupants and the
-// program options, rows their callers write, hand over what the clerk changed by ifTouched and touched.
+// key for a row that has none, the one submit. The tenant's vehicles, pets and occupants are rows of
+// the tenant editor's lists, which that editor writes once their editor is accepted. The program
+// options still hand what the clerk changed (touched) to a writer of their own.
 class RecordDialogBase : public QDialog
 {
     Q_OBJECT
@@ -127,11 +128,12 @@ protected:
     // `value`, read from `field`, when the clerk changed it; else an invalid value, which a window that
     // writes the record itself leaves as stored.
     QVariant ifTouched(QWidget *field, const QVariant &value) const;
-    // Each field the clerk changed loses its outer blanks; an untouched one keeps what it shows.
-    void trimTouched(std::initializer_list<QLineEdit *> fields);
+    // Each field the clerk changed (a line edit, a plain-text field) loses its outer blanks; an untouched
+    // one keeps what it shows.
+    void trimTouched(std::initializer_list<QWidget *> fields);
     // Fields that acceptRecord rids of their outer blanks, where the clerk changed them, once the
-    // question is answered Yes.
-    void trimOnAccept(std::initializer_list<QLineEdit *> fields);
+    // question is answered Yes and each text is found to fit its column.
+    void trimOnAccept(std::initializer_list<QWidget *> fields);
     bool isNewRecord() const { return m_newRecord; }
     // The key of the mapper's row; null until a new row is given one.
     QVariant recordKey() const;
@@ -190,8 +192,7 @@ private:
     // What each field shows now is what it opened on: after a save that keeps the editor open.
     void keepOpenedFields();
     // The fields the clerk changed (touched()) into the model's cached row, each other field leaving the
-    // row as it holds it; false after showing `failure` when the model refuses,
-    // or after saying so when a plain-text field holds more than its column does.
+    // row as it holds it; false after showing `failure` when the model refuses.
     bool submitMapper(const QString &failure);
     // The steps acceptRecord and saveRecord share.
     bool submitSteps(const QString &generator, const QString &failure);
@@ -225,7 +226,7 @@ private:
         std::function<QVariant()> read;
     };
     QList<ConvertedField> m_converted;
-    QList<QPointer<QLineEdit>> m_trimmed;
+    QList<QPointer<QWidget>> m_trimmed;
     bool m_newRecord = true;
     bool m_asks = true;
     bool m_shown = false;
