@@ -40,8 +40,8 @@ class XDataSource;
 // is given that the clerk did not type (a default of a new row, its key, what a picker chose) goes in by
 // setNonClerkValue. Every editor ends in acceptRecord (saveRecord where it stays open): the question, a
 // key for a row that has none, the one submit. The tenant's vehicles, pets and occupants are rows of
-// the tenant editor's lists, which that editor writes once their editor is accepted. The program
-// options still hand what the clerk changed (touched) to a writer of their own.
+// the tenant editor's lists, which that editor writes once their editor is accepted; the program
+// options one record whose columns are the setup rows, written as they are submitted.
 class RecordDialogBase : public QDialog
 {
     Q_OBJECT
