@@ -336,11 +336,6 @@ void RecordDialogBase::mapConverted(std::initializer_list<QWidget *> fields, int
     m_converted.append({from, column, read});
 }
 
-QVariant RecordDialogBase::ifTouched(QWidget *field, const QVariant &value) const
-{
-    return touched(field) ? value : QVariant();
-}
-
 void RecordDialogBase::trimTouched(std::initializer_list<QWidget *> fields)
 {
     for (QWidget *field : fields) {

@@ -5,7 +5,6 @@
 
 #include <QDate>
 #include <QModelIndex>
-#include <QVariantList>
 
 class QStringListModel;
 class QSuperSqlTableModel;
