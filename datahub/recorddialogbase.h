@@ -158,10 +158,10 @@ protected:
     // The next value of `generator`; -1 after showing "database error" when it gives no row.
     int nextKey(const QString &generator);
     // The way every editor ends, once its own checks passed: confirmSubmit; for a row without a key a
-    // key from `generator` (a row whose key the database's trigger gives has none named); the fields of
-    // trimOnAccept trimmed; the fields the clerk changed into the model's cached row by submitMapper,
-    // showing `failure` when the model refuses; afterSubmit; then the editor closes as accepted. False,
-    // with the editor left open, when any step refuses.
+    // key from `generator` (a row whose key the database's trigger gives has none named); each mapped
+    // text measured against its column; the fields of trimOnAccept trimmed; the fields the clerk changed
+    // into the model's cached row by submitMapper, showing `failure` when the model refuses; afterSubmit;
+    // then the editor closes as accepted. False, with the editor left open, when any step refuses.
     bool acceptRecord(const QString &generator = QString(), const QString &failure = QString());
     // The same steps for an editor that stays open after a save (a notice, a letter): what it shows then
     // is what a further save compares with.
