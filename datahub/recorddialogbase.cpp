@@ -336,16 +336,23 @@ void RecordDialogBase::mapConverted(std::initializer_list<QWidget *> fields, int
     m_converted.append({from, column, read});
 }
 
-QVariant RecordDialogBase::ifTouched(QWidget *field, const QVariant &value) const
+void RecordDialogBase::trimTouched(std::initializer_list<QWidget *> fields)
 {
-    return touched(field) ? value : QVariant();
-}
-
-void RecordDialogBase::trimTouched(std::initializer_list<QLineEdit *> fields)
-{
-    for (QLineEdit *field : fields) {
-        if (touched(field) && field->text() != field->text().trimmed())
-            field->setText(field->text().trimmed());
+    for (QWidget *field : fields) {
+        if (!touched(field))
+            continue;
+        if (auto *edit = qobject_cast<QLineEdit *>(field)) {
+            if (edit->text() != edit->text().trimmed())
+                edit->setText(edit->text().trimmed());
+            continue;
+        }
+        const QString text = plainText(field);
+        if (text == text.trimmed())
+            continue;
+        if (auto *edit = qobject_cast<QPlainTextEdit *>(field))
+            edit->setPlainText(text.trimmed());
+        else if (auto *edit = qobject_cast<QTextEdit *>(field))
+            edit->setPlainText(text.trimmed());
     }
 }
 
@@ -354,9 +361,9 @@ void RecordDialogBase::mapDate(QLineEdit *field, int column)
     mapConverted({field}, column, [field] { return QVariant(ShortDate::fromText(field->text())); });
 }
 
-void RecordDialogBase::trimOnAccept(std::initializer_list<QLineEdit *> fields)
+void RecordDialogBase::trimOnAccept(std::initializer_list<QWidget *> fields)
 {
-    for (QLineEdit *field : fields)
+    for (QWidget *field : fields)
         m_trimmed << field;
 }
 
@@ -666,8 +673,6 @@ int RecordDialogBase::nextKey(const QString &generator)
 
 bool RecordDialogBase::submitMapper(const QString &failure)
 {
-    if (!textsFitColumns())
-        return false;
     // The fields the clerk left as they opened are not written: the row keeps what it holds. The changed
     // ones are put as the mapper's own submit puts them (a choice box through the delegate, which knows
     // what its entries store, any other field by its mapped property), the mappings left as they are.
@@ -752,7 +757,10 @@ bool RecordDialogBase::submitSteps(const QString &generator, const QString &fail
         return false;
     if (recordKey().isNull() && !generator.isEmpty() && !giveKey(generator))
         return false;
-    for (QLineEdit *field : qAsConst(m_trimmed)) {
+    // A text is measured as the clerk typed it, outer blanks and all.
+    if (!textsFitColumns())
+        return false;
+    for (QWidget *field : qAsConst(m_trimmed)) {
         if (field)
             trimTouched({field});
     }

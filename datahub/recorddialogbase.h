@@ -39,8 +39,10 @@ class XDataSource;
 // on. A record is new when it has no key, and a new record takes what all its fields hold. What the row
 // is given that the clerk did not type (a default of a new row, its key, what a picker chose) goes in by
 // setNonClerkValue. Every editor ends in acceptRecord (saveRecord where it stays open): the question, a
-// key for a row that has none, the one submit. The tenant's vehicles, pets and occupants and the
-// program options, rows their callers write, hand over what the clerk changed by ifTouched and touched.
+// key for a row that has none, the one submit. The tenant's vehicles, pets and occupants are rows of
+// the tenant editor's lists, which that editor writes once their editor is accepted; the program
+// options are one record whose columns are the setup rows, which writes them as it is submitted. Every
+// editor takes this one route.
 class RecordDialogBase : public QDialog
 {
     Q_OBJECT
@@ -49,8 +51,8 @@ public:
     explicit RecordDialogBase(XDataSource *dataSource, QWidget *parent = nullptr);
     ~RecordDialogBase() override;
 
-    // A text field of a window that hands its values to a writer of its own (a sub-row of the tenant,
-    // a payment, a setting): the table and column its text is written to.
+    // A text field whose column the window's model does not name (a payment's, a setting's, whose row
+    // is one of many): the table and column its text is written to.
     struct TextColumn
     {
         QWidget *field;
@@ -65,10 +67,6 @@ public:
     static bool textsFit(const QList<QWidget *> &fields);
     // The length in characters of a text column; 0 when it has none or it cannot be read.
     static int columnLength(const QSqlDatabase &db, const QString &table, const QString &column);
-
-    // The record the editor shows, by its key, for an editor without a mapper (one with a mapper learns
-    // it from its row), once its fields show the record: a null key is a new record.
-    void openRecord(const QVariant &key);
 
 protected:
     XDataSource *dataSource() const { return m_dataSource; }
@@ -112,26 +110,22 @@ protected:
     // where its row was renamed), kept unless the clerk picks another.
     void offerFixedChoices(QComboBox *combo, const QStringList &texts);
 
-    // Fields the editor reads itself, watched as the mapped ones are.
-    void watchFields(std::initializer_list<QWidget *> fields);
     // A field of the row that the editor shows converted (a date as the desktop writes it, a flag as two
     // buttons, a pick as a suite's name): `read` turns what `fields` show into the value of `column`. It
     // is written with the mapped fields when the clerk changed any of `fields`; an invalid value from
-    // `read` writes nothing. Given once the fields show the record, as watchFields.
+    // `read` writes nothing. Given once the fields show the record.
     void mapConverted(std::initializer_list<QWidget *> fields, int column, const std::function<QVariant()> &read);
     // The same for a date typed as the desktop writes one (ShortDate); a field left empty is a NULL.
     void mapDate(QLineEdit *field, int column);
-    // Whether the clerk changed `field` (mapped or watched) from what it showed when the editor was set
+    // Whether the clerk changed `field` (mapped or converted) from what it showed when the editor was set
     // up: always for a new record. Outer blanks count: "  Smith" retyped "Smith" is changed.
     bool touched(QWidget *field) const;
-    // `value`, read from `field`, when the clerk changed it; else an invalid value, which a window that
-    // writes the record itself leaves as stored.
-    QVariant ifTouched(QWidget *field, const QVariant &value) const;
-    // Each field the clerk changed loses its outer blanks; an untouched one keeps what it shows.
-    void trimTouched(std::initializer_list<QLineEdit *> fields);
+    // Each field the clerk changed (a line edit, a plain-text field) loses its outer blanks; an untouched
+    // one keeps what it shows.
+    void trimTouched(std::initializer_list<QWidget *> fields);
     // Fields that acceptRecord rids of their outer blanks, where the clerk changed them, once the
-    // question is answered Yes.
-    void trimOnAccept(std::initializer_list<QLineEdit *> fields);
+    // question is answered Yes and each text is found to fit its column.
+    void trimOnAccept(std::initializer_list<QWidget *> fields);
     bool isNewRecord() const { return m_newRecord; }
     // The key of the mapper's row; null until a new row is given one.
     QVariant recordKey() const;
@@ -164,10 +158,10 @@ protected:
     // The next value of `generator`; -1 after showing "database error" when it gives no row.
     int nextKey(const QString &generator);
     // The way every editor ends, once its own checks passed: confirmSubmit; for a row without a key a
-    // key from `generator` (a row whose key the database's trigger gives has none named); the fields of
-    // trimOnAccept trimmed; the fields the clerk changed into the model's cached row by submitMapper,
-    // showing `failure` when the model refuses; afterSubmit; then the editor closes as accepted. False,
-    // with the editor left open, when any step refuses.
+    // key from `generator` (a row whose key the database's trigger gives has none named); each mapped
+    // text measured against its column; the fields of trimOnAccept trimmed; the fields the clerk changed
+    // into the model's cached row by submitMapper, showing `failure` when the model refuses; afterSubmit;
+    // then the editor closes as accepted. False, with the editor left open, when any step refuses.
     bool acceptRecord(const QString &generator = QString(), const QString &failure = QString());
     // The same steps for an editor that stays open after a save (a notice, a letter): what it shows then
     // is what a further save compares with.
@@ -187,11 +181,15 @@ private:
     void limitMappedToColumns();
     bool textsFitColumns();
     void chooseRow();
+    // The record the editor shows, by its key, once its fields show the record: a null key is a new
+    // record.
+    void openRecord(const QVariant &key);
+    // Fields of mapConverted, watched as the mapped ones are.
+    void watchFields(std::initializer_list<QWidget *> fields);
     // What each field shows now is what it opened on: after a save that keeps the editor open.
     void keepOpenedFields();
     // The fields the clerk changed (touched()) into the model's cached row, each other field leaving the
-    // row as it holds it; false after showing `failure` when the model refuses,
-    // or after saying so when a plain-text field holds more than its column does.
+    // row as it holds it; false after showing `failure` when the model refuses.
     bool submitMapper(const QString &failure);
     // The steps acceptRecord and saveRecord share.
     bool submitSteps(const QString &generator, const QString &failure);
@@ -225,7 +223,7 @@ private:
         std::function<QVariant()> read;
     };
     QList<ConvertedField> m_converted;
-    QList<QPointer<QLineEdit>> m_trimmed;
+    QList<QPointer<QWidget>> m_trimmed;
     bool m_newRecord = true;
     bool m_asks = true;
     bool m_shown = false;

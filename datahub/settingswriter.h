@@ -1,7 +1,9 @@
 #ifndef SETTINGSWRITER_H
 #define SETTINGSWRITER_H
 
+#include <QMap>
 #include <QString>
+#include <QVariant>
 
 class QSuperSqlTableModel;
 
@@ -30,18 +32,30 @@ struct OfficeSettings
 };
 
 // Reads and writes the settings in the rows of the setup model, which are addressed by their position
-// in key order. A save writes all eighteen rows in one transaction: either every new value is stored,
-// or the table and the model keep the old ones.
+// in key order. A save writes its rows in one transaction: either every new value is stored, or the
+// table and the model keep the old ones.
 class SettingsWriter
 {
 public:
+    // The rows of the settings, by their position in key order.
+    enum Row {
+        CompanyRow, Address1Row, Address2Row, CityRow, ZipRow, StateRow, PhoneRow, MobileRow, FaxRow,
+        FirstNameRow, LastNameRow, SenderNameRow, SenderAddressRow, MailPasswordRow, SmtpServerRow,
+        SmtpPortRow, SmtpUserRow, TlsRow, RowCount
+    };
+
     explicit SettingsWriter(QSuperSqlTableModel *setupModel);
 
     // What the model's rows hold now; a missing row reads as empty text, port 0 and no TLS.
     OfficeSettings read() const;
-    // False when a row is missing, a transaction could not be had, or any row could not be written.
-    // Given what the rows held (`stored`, as read), only the settings that differ from it are written.
-    bool write(const OfficeSettings &values, const OfficeSettings *stored = nullptr);
+    // What the model's row `row` holds in `role`: its text, the TLS row its flag.
+    QVariant value(int row, int role = Qt::DisplayRole) const;
+    // Every setting into its row. False when a row is missing, a transaction could not be had, or any
+    // row could not be written.
+    bool write(const OfficeSettings &values);
+    // The same for the settings of `values` alone, each by its row (a text, the TLS row a flag): the
+    // other rows are not written.
+    bool write(const QMap<int, QVariant> &values);
 
 private:
     QSuperSqlTableModel *m_model;

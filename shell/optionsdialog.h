@@ -2,15 +2,15 @@
 #define OPTIONSDIALOG_H
 
 #include "datahub/recorddialogbase.h"
-#include "datahub/settingswriter.h"
 
+class SettingsRecord;
 class XDataSource;
 
 namespace Ui {
 class OptionsDialog;
 }
 
-// The office's settings: owner information and the outgoing mail account.
+// The office's settings: owner information and the outgoing mail account, edited as one record.
 class OptionsDialog : public RecordDialogBase
 {
     Q_OBJECT
@@ -22,12 +22,18 @@ public:
 public slots:
     void accept() override;
 
+protected:
+    // The program goes on with the new server and password only once they are stored.
+    bool afterSubmit() override;
+
 private:
+    // The password as it is kept: scrambled, without the outer blanks typed.
+    QString scrambledPassword() const;
+
     Ui::OptionsDialog *ui;
     XDataSource *m_dataSource;
     int m_mode;
-    // The settings as the rows held them when the dialog opened.
-    OfficeSettings m_stored;
+    SettingsRecord *m_settings;
 };
 
 #endif // OPTIONSDIALOG_H

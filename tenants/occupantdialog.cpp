@@ -7,53 +7,36 @@
 #include "base/today.h"
 
 #include <QDebug>
+#include <QSqlTableModel>
 
-OccupantDialog::OccupantDialog(QWidget *parent)
+namespace {
+const int TenantColumn = 1;
+const int BirthDateColumn = 5;
+}
+
+OccupantDialog::OccupantDialog(QSqlTableModel *occupants, int row, int tenantKey, QWidget *parent)
     : RecordDialogBase(nullptr, parent)
     , ui(new Ui::OccupantDialog)
 {
     ui->setupUi(this);
-    RecordDialogBase::limitToColumns({{ui->name, "occupants", "name"},
-                                      {ui->relationship, "occupants", "relationship"},
-                                      {ui->ssn, "occupants", "ssn"},
-                                      {ui->comment, "occupants", "comments"}});
-    ui->dob->setText(ShortDate::toText(Today::date()));
-    watchFields({ui->name, ui->relationship, ui->ssn, ui->dob, ui->comment});
+    // The comment as plain text: one whose first line looks like markup is still the clerk's own words.
+    const bool isNew = mapRecord(occupants, row,
+                                 {{ui->name, 2}, {ui->relationship, 3}, {ui->ssn, 4}, {ui->comment, 6, "plainText"}});
+    if (isNew)
+        setNonClerkValue(TenantColumn, tenantKey);
+    // A new occupant is offered today's date; a stored one without a date shows none.
+    ui->dob->setText(ShortDate::toText(
+        isNew ? Today::date() : occupants->index(row, BirthDateColumn).data(Qt::EditRole).toDate()));
+    mapDate(ui->dob, BirthDateColumn);
+    trimOnAccept({ui->name, ui->relationship, ui->ssn, ui->comment});
+    // The tenant's own OK is the one asked about.
+    submitWithoutQuestion();
     ui->name->setFocus();
 }
 
 OccupantDialog::~OccupantDialog()
 {
     delete ui;
-}
-
-void OccupantDialog::setFields(const QString &name, const QString &relationship, const QString &ssn,
-                               const QDate &dob, const QString &comment)
-{
-    ui->name->setText(name);
-    ui->relationship->setText(relationship);
-    ui->ssn->setText(ssn);
-    ui->dob->setText(ShortDate::toText(dob));
-    ui->comment->setPlainText(comment);
-}
-
-void OccupantDialog::readFields(QString &name, QString &relationship, QString &ssn, QDate &dob,
-                                QString &comment) const
-{
-    name = ui->name->text().trimmed();
-    relationship = ui->relationship->text().trimmed();
-    ssn = ui->ssn->text().trimmed();
-    dob = ShortDate::fromText(ui->dob->text());
-    comment = ui->comment->toPlainText().trimmed();
-}
-
-QVariantList OccupantDialog::changes() const
-{
-    QString name, relationship, ssn, comment;
-    QDate dob;
-    readFields(name, relationship, ssn, dob, comment);
-    return {ifTouched(ui->name, name), ifTouched(ui->relationship, relationship), ifTouched(ui->ssn, ssn),
-            ifTouched(ui->dob, dob), ifTouched(ui->comment, comment)};
 }
 
 void OccupantDialog::accept()
@@ -68,7 +51,5 @@ void OccupantDialog::accept()
         MsgBox::information(this, ShortDate::withExample(tr("Enter a valid date of birth!")));
         return;
     }
-    if (!RecordDialogBase::textsFit({ui->comment}))
-        return;
-    QDialog::accept();
+    acceptRecord();
 }

@@ -3,13 +3,21 @@
 
 #include "datahub/msgbox.h"
 
-PetDialog::PetDialog(QWidget *parent)
+namespace {
+const int TenantColumn = 1;
+}
+
+PetDialog::PetDialog(QSqlTableModel *pets, int row, int tenantKey, QWidget *parent)
     : RecordDialogBase(nullptr, parent)
     , ui(new Ui::PetDialog)
 {
     ui->setupUi(this);
-    RecordDialogBase::limitToColumns({{ui->pet, "pets", "name"}, {ui->comment, "pets", "comments"}});
-    watchFields({ui->pet, ui->comment});
+    // The comment as plain text: one whose first line looks like markup is still the clerk's own words.
+    if (mapRecord(pets, row, {{ui->pet, 2}, {ui->comment, 3, "plainText"}}))
+        setNonClerkValue(TenantColumn, tenantKey);
+    trimOnAccept({ui->pet, ui->comment});
+    // The tenant's own OK is the one asked about.
+    submitWithoutQuestion();
     ui->pet->setFocus();
 }
 
@@ -18,33 +26,11 @@ PetDialog::~PetDialog()
     delete ui;
 }
 
-void PetDialog::setName(const QString &name, const QString &comment)
-{
-    ui->pet->setText(name);
-    // As plain text: a comment whose first line looks like markup is still the clerk's own words.
-    ui->comment->setPlainText(comment);
-}
-
-void PetDialog::readFields(QString &name, QString &comment) const
-{
-    name = ui->pet->text().trimmed();
-    comment = ui->comment->toPlainText().trimmed();
-}
-
-QVariantList PetDialog::changes() const
-{
-    QString name, comment;
-    readFields(name, comment);
-    return {ifTouched(ui->pet, name), ifTouched(ui->comment, comment)};
-}
-
 void PetDialog::accept()
 {
     if (ui->pet->text().trimmed().isEmpty()) {
         MsgBox::information(this, tr("You have to  enter a pet name!"));
         return;
     }
-    if (!RecordDialogBase::textsFit({ui->comment}))
-        return;
-    QDialog::accept();
+    acceptRecord();
 }

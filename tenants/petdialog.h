@@ -7,19 +7,15 @@ namespace Ui {
 class PetDialog;
 }
 
-// One pet of a tenant; like the vehicle editor it only exchanges values with the tenant editor.
+// One pet of a tenant: like a vehicle, a row of the tenant editor's list, written by that editor.
 class PetDialog : public RecordDialogBase
 {
     Q_OBJECT
 
 public:
-    explicit PetDialog(QWidget *parent = nullptr);
+    // `row` of `pets`; a row without a key is a new pet of the tenant `tenantKey`.
+    PetDialog(QSqlTableModel *pets, int row, int tenantKey, QWidget *parent = nullptr);
     ~PetDialog() override;
-
-    void setName(const QString &name, const QString &comment);
-    void readFields(QString &name, QString &comment) const;
-    // name and comment as readFields gives them; an invalid value for each the clerk left as shown.
-    QVariantList changes() const;
 
 public slots:
     void accept() override;

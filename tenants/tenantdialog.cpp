@@ -284,55 +284,35 @@ bool TenantDialog::currentSubRow(const SubTable &table, int &subRow)
     return true;
 }
 
-QVariant TenantDialog::subRowKey(const SubTable &table, int subRow) const
+template <class Editor>
+void TenantDialog::editSubRow(const SubTable &table, bool add)
 {
-    return table.model->index(subRow, 0).data(Qt::EditRole);
-}
-
-QVariantList TenantDialog::subRowValues(const SubTable &table, int subRow, int count) const
-{
-    QVariantList values;
-    for (int column = 2; column < 2 + count; ++column)
-        values << table.model->index(subRow, column).data(Qt::EditRole);
-    return values;
-}
-
-void TenantDialog::addSubRow(const SubTable &table, const QVariantList &values)
-{
-    const int subRow = table.model->rowCount();
-    if (!table.model->insertRows(subRow, 1)) {
-        MsgBox::information(this, tr("Unable to add new record"));
+    if (!haveKey())
+        return;
+    int subRow = table.model->rowCount();
+    if (add) {
+        if (!table.model->insertRows(subRow, 1)) {
+            MsgBox::information(this, tr("Unable to add new record"));
+            return;
+        }
+    } else if (!currentSubRow(table, subRow)) {
         return;
     }
-    const QModelIndex index = table.model->index(subRow, 0);
-    table.view->setCurrentIndex(index);
-    for (int i = 0; i < values.size(); ++i)
-        XDataSource::setCellValue(table.model, i + 2, subRow, values.at(i));
-    XDataSource::setCellValue(table.model, 1, subRow, key);
-    const bool written = XDataSource::insertRow(table.model, subRow);
+    Editor editor(table.model, subRow, key, this);
+    if (editor.exec() != QDialog::Accepted) {
+        // A new row goes again; a stored one keeps what it holds.
+        table.model->revertRow(subRow);
+        return;
+    }
+    // A stored row the clerk left as it was is not written again.
+    if (!add && !table.model->isDirty())
+        return;
+    const bool written =
+        add ? XDataSource::insertRow(table.model, subRow) : XDataSource::updateRow(table.model, subRow);
     showRowsOfTenant(table);
     table.view->setCurrentIndex(table.model->index(subRow, 0));
     if (!written)
-        MsgBox::information(this, tr("Unable to add new record"));
-}
-
-void TenantDialog::updateSubRow(const SubTable &table, int subRow, const QVariantList &values)
-{
-    // Only what the clerk changed is written; a field he left as shown comes back invalid.
-    bool changed = false;
-    for (int i = 0; i < values.size(); ++i) {
-        if (!values.at(i).isValid())
-            continue;
-        XDataSource::setCellValue(table.model, i + 2, subRow, values.at(i));
-        changed = true;
-    }
-    if (!changed)
-        return;
-    const bool written = XDataSource::updateRow(table.model, subRow);
-    showRowsOfTenant(table);
-    table.view->setCurrentIndex(table.model->index(subRow, 0));
-    if (!written)
-        MsgBox::information(this, tr("Unable to submit data"));
+        MsgBox::information(this, add ? tr("Unable to add new record") : tr("Unable to submit data"));
 }
 
 void TenantDialog::deleteSubRow(const SubTable &table)
@@ -353,37 +333,17 @@ void TenantDialog::deleteSubRow(const SubTable &table)
 
 void TenantDialog::on_pushButton_clicked()
 {
-    if (!haveKey())
-        return;
-    VehicleDialog editor(this);
-    if (editor.exec() != QDialog::Accepted)
-        return;
-    QString make, model, number;
-    editor.readFields(make, model, number);
-    addSubRow(vehicles(), {make, model, number});
-}
-
-void TenantDialog::editVehicle()
-{
-    int subRow;
-    if (!haveKey() || !currentSubRow(vehicles(), subRow))
-        return;
-    const QVariantList values = subRowValues(vehicles(), subRow, 3);
-    VehicleDialog editor(this);
-    editor.setFields(values.at(0).toString(), values.at(1).toString(), values.at(2).toString());
-    editor.openRecord(subRowKey(vehicles(), subRow));
-    if (editor.exec() == QDialog::Accepted)
-        updateSubRow(vehicles(), subRow, editor.changes());
+    editSubRow<VehicleDialog>(vehicles(), true);
 }
 
 void TenantDialog::on_pushButton_2_clicked()
 {
-    editVehicle();
+    editSubRow<VehicleDialog>(vehicles(), false);
 }
 
 void TenantDialog::on_tableView_doubleClicked(const QModelIndex &)
 {
-    editVehicle();
+    editSubRow<VehicleDialog>(vehicles(), false);
 }
 
 void TenantDialog::on_pushButton_3_clicked()
@@ -395,37 +355,17 @@ void TenantDialog::on_pushButton_3_clicked()
 
 void TenantDialog::on_pushButton_4_clicked()
 {
-    if (!haveKey())
-        return;
-    PetDialog editor(this);
-    if (editor.exec() != QDialog::Accepted)
-        return;
-    QString name, comment;
-    editor.readFields(name, comment);
-    addSubRow(pets(), {name, comment});
-}
-
-void TenantDialog::editPet()
-{
-    int subRow;
-    if (!haveKey() || !currentSubRow(pets(), subRow))
-        return;
-    const QVariantList values = subRowValues(pets(), subRow, 2);
-    PetDialog editor(this);
-    editor.setName(values.at(0).toString(), values.at(1).toString());
-    editor.openRecord(subRowKey(pets(), subRow));
-    if (editor.exec() == QDialog::Accepted)
-        updateSubRow(pets(), subRow, editor.changes());
+    editSubRow<PetDialog>(pets(), true);
 }
 
 void TenantDialog::on_pushButton_5_clicked()
 {
-    editPet();
+    editSubRow<PetDialog>(pets(), false);
 }
 
 void TenantDialog::on_tableView_2_doubleClicked(const QModelIndex &)
 {
-    editPet();
+    editSubRow<PetDialog>(pets(), false);
 }
 
 void TenantDialog::on_pushButton_6_clicked()
@@ -437,39 +377,17 @@ void TenantDialog::on_pushButton_6_clicked()
 
 void TenantDialog::on_pushButton_7_clicked()
 {
-    if (!haveKey())
-        return;
-    OccupantDialog editor(this);
-    if (editor.exec() != QDialog::Accepted)
-        return;
-    QString name, relationship, ssn, comment;
-    QDate dob;
-    editor.readFields(name, relationship, ssn, dob, comment);
-    addSubRow(occupants(), {name, relationship, ssn, dob, comment});
-}
-
-void TenantDialog::editOccupant()
-{
-    int subRow;
-    if (!haveKey() || !currentSubRow(occupants(), subRow))
-        return;
-    const QVariantList values = subRowValues(occupants(), subRow, 5);
-    OccupantDialog editor(this);
-    editor.setFields(values.at(0).toString(), values.at(1).toString(), values.at(2).toString(),
-                     values.at(3).toDate(), values.at(4).toString());
-    editor.openRecord(subRowKey(occupants(), subRow));
-    if (editor.exec() == QDialog::Accepted)
-        updateSubRow(occupants(), subRow, editor.changes());
+    editSubRow<OccupantDialog>(occupants(), true);
 }
 
 void TenantDialog::on_pushButton_8_clicked()
 {
-    editOccupant();
+    editSubRow<OccupantDialog>(occupants(), false);
 }
 
 void TenantDialog::on_tableView_3_doubleClicked(const QModelIndex &)
 {
-    editOccupant();
+    editSubRow<OccupantDialog>(occupants(), false);
 }
 
 void TenantDialog::on_pushButton_9_clicked()

@@ -5,7 +5,6 @@
 
 #include <QDate>
 #include <QModelIndex>
-#include <QVariantList>
 
 class QStringListModel;
 class QSuperSqlTableModel;
@@ -75,15 +74,11 @@ private:
     bool haveKey();
     void showRowsOfTenant(const SubTable &table);
     bool currentSubRow(const SubTable &table, int &row);
-    QVariantList subRowValues(const SubTable &table, int row, int count) const;
-    QVariant subRowKey(const SubTable &table, int row) const;
-    void addSubRow(const SubTable &table, const QVariantList &values);
-    void updateSubRow(const SubTable &table, int row, const QVariantList &values);
+    // The editor `Editor` on a new row of `table` (`add`) or on its current row; the row it was
+    // accepted on is then written, or left as it was when it is cancelled.
+    template <class Editor>
+    void editSubRow(const SubTable &table, bool add);
     void deleteSubRow(const SubTable &table);
-
-    void editVehicle();
-    void editPet();
-    void editOccupant();
 
     Ui::TenantDialog *ui;
     QStringListModel *periodModel;

@@ -3,15 +3,20 @@
 
 #include "datahub/msgbox.h"
 
-VehicleDialog::VehicleDialog(QWidget *parent)
+namespace {
+const int TenantColumn = 1;
+}
+
+VehicleDialog::VehicleDialog(QSqlTableModel *vehicles, int row, int tenantKey, QWidget *parent)
     : RecordDialogBase(nullptr, parent)
     , ui(new Ui::VehicleDialog)
 {
     ui->setupUi(this);
-    RecordDialogBase::limitToColumns({{ui->make, "vehicles", "make"},
-                                      {ui->model, "vehicles", "model"},
-                                      {ui->number, "vehicles", "plate"}});
-    watchFields({ui->make, ui->model, ui->number});
+    if (mapRecord(vehicles, row, {{ui->make, 2}, {ui->model, 3}, {ui->number, 4}}))
+        setNonClerkValue(TenantColumn, tenantKey);
+    trimOnAccept({ui->make, ui->model, ui->number});
+    // The tenant's own OK is the one asked about.
+    submitWithoutQuestion();
     ui->make->setFocus();
 }
 
@@ -20,32 +25,11 @@ VehicleDialog::~VehicleDialog()
     delete ui;
 }
 
-void VehicleDialog::setFields(const QString &make, const QString &model, const QString &number)
-{
-    ui->make->setText(make);
-    ui->model->setText(model);
-    ui->number->setText(number);
-}
-
-void VehicleDialog::readFields(QString &make, QString &model, QString &number) const
-{
-    make = ui->make->text().trimmed();
-    model = ui->model->text().trimmed();
-    number = ui->number->text().trimmed();
-}
-
-QVariantList VehicleDialog::changes() const
-{
-    QString make, model, number;
-    readFields(make, model, number);
-    return {ifTouched(ui->make, make), ifTouched(ui->model, model), ifTouched(ui->number, number)};
-}
-
 void VehicleDialog::accept()
 {
     if (ui->make->text().trimmed().isEmpty()) {
         MsgBox::information(this, tr("You have to enter at least the make of the vehicle!"));
         return;
     }
-    QDialog::accept();
+    acceptRecord();
 }

@@ -7,20 +7,16 @@ namespace Ui {
 class VehicleDialog;
 }
 
-// One vehicle of a tenant. The tenant editor puts the values in, reads them back after OK and writes
-// the row itself.
+// One vehicle of a tenant: a row of the tenant editor's vehicle list, which that editor writes to the
+// table once this one is accepted.
 class VehicleDialog : public RecordDialogBase
 {
     Q_OBJECT
 
 public:
-    explicit VehicleDialog(QWidget *parent = nullptr);
+    // `row` of `vehicles`; a row without a key is a new vehicle of the tenant `tenantKey`.
+    VehicleDialog(QSqlTableModel *vehicles, int row, int tenantKey, QWidget *parent = nullptr);
     ~VehicleDialog() override;
-
-    void setFields(const QString &make, const QString &model, const QString &number);
-    void readFields(QString &make, QString &model, QString &number) const;
-    // make, model and number as readFields gives them; an invalid value for each the clerk left as shown.
-    QVariantList changes() const;
 
 public slots:
     void accept() override;

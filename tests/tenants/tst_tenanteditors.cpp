@@ -1,6 +1,7 @@
 #include "testhub.h"
 #include "localeamounts.h"
 
+#include "datahub/qsupersqltablemodel.h"
 #include "datahub/shortdate.h"
 #include "base/today.h"
 #include "money/depositsdialog.h"
@@ -13,7 +14,9 @@
 #include <QLineEdit>
 #include <QTextEdit>
 
-// The small editors and the deposit editor, driven on their own as the tenants page would.
+#include <memory>
+
+// The small editors and the deposit editor, each on a row of its list as the window that lists it opens it.
 class TestTenantEditors : public QObject
 {
     Q_OBJECT
@@ -39,6 +42,12 @@ private:
     {
         dialogButton(dialog, QDialogButtonBox::Ok)->click();
         return !dialog->isVisible() && dialog->result() == QDialog::Accepted;
+    }
+    // A new row of `model`, as the tenant editor adds a vehicle, a pet or an occupant.
+    static int newRow(QSqlTableModel *model)
+    {
+        const int row = model->rowCount();
+        return model->insertRows(row, 1) ? row : -1;
     }
 };
 
@@ -90,7 +99,11 @@ void TestTenantEditors::parseCardExpiry()
 
 void TestTenantEditors::vehicleNeedsAMakeAndReadsBackTrimmed()
 {
-    VehicleDialog editor;
+    TestHub t;
+    QVERIFY(t.opened);
+    QSuperSqlTableModel *vehicles = t.hub->vehiclesModel();
+    const int row = newRow(vehicles);
+    VehicleDialog editor(vehicles, row, 1);
     editor.show();
     QCOMPARE(editor.windowTitle(), QString("Vehicle Form"));
     QTest::keyClicks(child<QLineEdit>(&editor, "make"), "   ");
@@ -98,28 +111,38 @@ void TestTenantEditors::vehicleNeedsAMakeAndReadsBackTrimmed()
     QVERIFY(!pressOk(&editor));
     QCOMPARE(MsgBox::shownTexts(), QStringList("You have to enter at least the make of the vehicle!"));
 
-    editor.setFields("  Volkswagen ", " Golf ", "");
+    child<QLineEdit>(&editor, "make")->setText("  Volkswagen ");
+    child<QLineEdit>(&editor, "model")->setText(" Golf ");
+    child<QLineEdit>(&editor, "number")->setText("");
     QVERIFY(pressOk(&editor));
-    QString make, model, number;
-    editor.readFields(make, model, number);
+    const QString make = vehicles->index(row, 2).data().toString();
+    const QString model = vehicles->index(row, 3).data().toString();
+    const QString number = vehicles->index(row, 4).data().toString();
     QCOMPARE(make, QString("Volkswagen"));
     QCOMPARE(model, QString("Golf"));
     QCOMPARE(number, QString());
+    vehicles->revertAll();
 }
 
 void TestTenantEditors::petNeedsANameAndReadsBackTrimmed()
 {
-    PetDialog editor;
+    TestHub t;
+    QVERIFY(t.opened);
+    QSuperSqlTableModel *pets = t.hub->petsModel();
+    const int row = newRow(pets);
+    PetDialog editor(pets, row, 1);
     editor.show();
-    editor.setName("", "  Indoor cat ");
+    child<QLineEdit>(&editor, "pet")->setText("");
+    child<QTextEdit>(&editor, "comment")->setPlainText("  Indoor cat ");
     QVERIFY(!pressOk(&editor));
     QCOMPARE(MsgBox::shownTexts(), QStringList("You have to  enter a pet name!"));
     QTest::keyClicks(child<QLineEdit>(&editor, "pet"), " Mochi ");
     QVERIFY(pressOk(&editor));
-    QString name, comment;
-    editor.readFields(name, comment);
+    const QString name = pets->index(row, 2).data().toString();
+    const QString comment = pets->index(row, 3).data().toString();
     QCOMPARE(name, QString("Mochi"));
     QCOMPARE(comment, QString("Indoor cat"));
+    pets->revertAll();
 }
 
 void TestTenantEditors::occupantChecks_data()
@@ -142,27 +165,42 @@ void TestTenantEditors::occupantChecks()
     QFETCH(QString, dob);
     QFETCH(QString, message);
     QFETCH(QDate, read);
-    OccupantDialog editor;
-    editor.show();
-    QCOMPARE(child<QLineEdit>(&editor, "dob")->text(), ShortDate::toText(QDate(2026, 12, 9)));
+    TestHub t;
+    QVERIFY(t.opened);
+    QSuperSqlTableModel *occupants = t.hub->occupantsModel();
+    const int row = newRow(occupants);
+    std::unique_ptr<OccupantDialog> opened(new OccupantDialog(occupants, row, 1));
+    OccupantDialog *editor = opened.get();
+    editor->show();
+    QCOMPARE(child<QLineEdit>(editor, "dob")->text(), ShortDate::toText(QDate(2026, 12, 9)));
     if (dob == "<null>") {
-        editor.setFields(name, "Son", "", QDate(), "");
-        QCOMPARE(child<QLineEdit>(&editor, "dob")->text(), QString());
+        // The same editor on a stored occupant who has no date of birth.
+        opened.reset();
+        occupants->revertAll();
+        QVERIFY(t.exec(QStringLiteral("insert into occupants (occid, tid, name, relationship, ssn, dob, comments) "
+                                      "values (9800, 1, '%1', 'Son', '', null, '')")
+                           .arg(name)));
+        occupants->setFilter("OCCID = 9800");
+        QVERIFY(occupants->select());
+        opened.reset(new OccupantDialog(occupants, 0, 1));
+        editor = opened.get();
+        editor->show();
+        QCOMPARE(child<QLineEdit>(editor, "dob")->text(), QString());
     } else {
-        QTest::keyClicks(child<QLineEdit>(&editor, "name"), name);
+        QTest::keyClicks(child<QLineEdit>(editor, "name"), name);
         if (dob != "<default>")
-            child<QLineEdit>(&editor, "dob")->setText(dob);
+            child<QLineEdit>(editor, "dob")->setText(dob);
     }
-    const bool accepted = pressOk(&editor);
+    const bool accepted = pressOk(editor);
     QCOMPARE(accepted, message.isEmpty());
     QCOMPARE(shownWithToday(), message.isEmpty() ? QStringList() : QStringList(message));
     if (!accepted)
         return;
-    QString readName, relationship, ssn, comment;
-    QDate readDob;
-    editor.readFields(readName, relationship, ssn, readDob, comment);
+    const QString readName = occupants->index(row, 2).data().toString();
+    const QDate readDob = occupants->index(row, 5).data().toDate();
     QCOMPARE(readName, name.trimmed());
     QCOMPARE(readDob, read);
+    occupants->revertAll();
 }
 
 void TestTenantEditors::depositChecks_data()

@@ -36,6 +36,8 @@ private slots:
     void cardExpiryThroughTheEditor();
     void editorsStoreWhatTheClerkLeft_data();
     void editorsStoreWhatTheClerkLeft();
+    void subRowEditorCancelledAddsNothing_data();
+    void subRowEditorCancelledAddsNothing();
     void deleteRefusedWhileTheTenantHoldsAnAgreement();
     void deleteRefusedWhileRowsNameTheTenant_data();
     void deleteRefusedWhileRowsNameTheTenant();
@@ -427,6 +429,39 @@ void TestTenants::editorsStoreWhatTheClerkLeft()
     MsgBox::setNextAnswer(QMessageBox::Yes);
     clickButton(form, "pushButton_2");
     QCOMPARE(t->copy.scalar(QStringLiteral("select %1 where tid = 9100").arg(stored)).toString(), kept);
+}
+
+void TestTenants::subRowEditorCancelledAddsNothing_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("view");
+    QTest::newRow("vehicle") << "pushButton" << "vehicles" << "tableView";
+    QTest::newRow("pet") << "pushButton_4" << "pets" << "tableView_2";
+    QTest::newRow("occupant") << "pushButton_7" << "occupants" << "tableView_3";
+}
+
+void TestTenants::subRowEditorCancelledAddsNothing()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, table);
+    QFETCH(QString, view);
+    QVERIFY(t->exec(QStringLiteral("insert into %1 (tid, %2) values (9100, 'Kept')")
+                        .arg(table, table == "vehicles" ? "make" : "name")));
+    const QString ofTenant = table + " where tid = 9100";
+    selectTenant(9100);
+    int listed = -1;
+    ModalDriver driver;
+    driver.ok([&](QDialog *d) {
+        clickButton(d, qPrintable(button));
+        listed = child<QTableView>(d, qPrintable(view))->model()->rowCount();
+    });
+    driver.cancel([](QDialog *sub) { QTest::keyClicks(sub->findChildren<QLineEdit *>().first(), "Typed"); });
+    MsgBox::setNextAnswer(QMessageBox::Yes);
+    clickButton(form, "pushButton_2");
+    QCOMPARE(driver.handled, 2);
+    QCOMPARE(listed, 1);
+    QCOMPARE(t->count(ofTenant), 1);
 }
 
 void TestTenants::deleteRefusedWhileTheTenantHoldsAnAgreement()
