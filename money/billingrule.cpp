@@ -320,14 +320,14 @@ QList<BillingRule::Charge> BillingRule::dueOnce(const QDate &today) const
         }
         addAgreed(lineCharges, lineId, [&](const Agreed &a) {
             return a.due <= today && (!leases || a.tenant != tenant || a.due == ownAgreed);
-        }, -1);
+        });
         posting += lineCharges;
     }
     return posting;
 }
 
-void BillingRule::addAgreed(QList<Charge> &lineCharges, int lineId, const std::function<bool(const Agreed &)> &wanted,
-                            int limit) const
+void BillingRule::addAgreed(QList<Charge> &lineCharges, int lineId,
+                            const std::function<bool(const Agreed &)> &wanted) const
 {
     QList<Agreed> agreed;
     for (const Agreed &a : m_facts.agreed) {
@@ -336,8 +336,6 @@ void BillingRule::addAgreed(QList<Charge> &lineCharges, int lineId, const std::f
     }
     std::sort(agreed.begin(), agreed.end(), [](const Agreed &a, const Agreed &b) { return a.due < b.due; });
     for (const Agreed &a : agreed) {
-        if (limit >= 0 && lineCharges.size() >= limit)
-            break;
         QList<Span> coveredDays = covered(a.tenant, lineId, false);
         for (const Charge &c : lineCharges) {
             if (c.tenant == a.tenant)
@@ -354,19 +352,35 @@ QList<BillingRule::Charge> BillingRule::ahead(int periods) const
     const Lease *inForce = leaseInForce();
     if (!inForce || periods <= 0)
         return posting;
+    const int tenant = inForce->tenant;
     const QList<int> leaseLines = linesOf(*inForce);
     QList<int> lines = leaseLines;
     for (const Agreed &a : m_facts.agreed) {
-        if (a.tenant == inForce->tenant && !lines.contains(a.line))
+        if (a.tenant == tenant && !lines.contains(a.line))
             lines.append(a.line);
     }
+    // Each period taken counts as charged for the next, as in a posting: a month he agreed to, taken
+    // before the lease's next, moves the lease past it instead of being dropped under it.
+    BillingRule after(m_facts);
     for (int lineId : lines) {
-        QList<Charge> lineCharges;
-        if (leaseLines.contains(lineId))
-            lineCharges = walk(*inForce, lineId, covered(inForce->tenant, lineId, false), QDate(), periods).periods;
-        const int tenant = inForce->tenant;
-        addAgreed(lineCharges, lineId, [tenant](const Agreed &a) { return a.tenant == tenant; }, periods);
-        posting += lineCharges;
+        for (int n = 0; n < periods; ++n) {
+            const QList<Span> posted = after.covered(tenant, lineId, false);
+            QList<Charge> next;
+            if (leaseLines.contains(lineId))
+                next = after.walk(*inForce, lineId, posted, QDate(), 1).periods;
+            const Agreed *agreed = nullptr;
+            for (const Agreed &a : m_facts.agreed) {
+                if (a.tenant == tenant && a.line == lineId && (!agreed || a.due < agreed->due)
+                    && after.agreedStands(a, posted))
+                    agreed = &a;
+            }
+            if (agreed && (next.isEmpty() || agreed->due < next.first().due))
+                next = {{tenant, lineId, agreed->due, agreed->lastDay, agreed->cents, agreed->lease, false}};
+            if (next.isEmpty())
+                break;
+            after.m_facts.charges.append(next.first());
+            posting.append(next.first());
+        }
     }
     return posting;
 }

@@ -45,8 +45,11 @@
 //     each judged with those due before it charged; of two due the same day the lease's goes first. So
 //     the charges are the same however many postings made them: a period he agreed to, due before his
 //     lease's first payment date, is charged whole and the lease goes on past it.
-//  9. Charge Ahead posts the next periods of each of the tenant's lines: the lease's first, then the
-//     days he agreed to.
+//  9. Charge Ahead posts the next periods of each of the tenant's lines, due or not, in the order they
+//     fall due as a posting takes them: the lease's and the days he agreed to alike, each judged with
+//     those before it charged; of two due the same day the lease's goes first. So charging ahead drops
+//     no period he agreed to that a posting would charge: one due before his lease's next period is
+//     charged whole and the lease goes on past it.
 // 10. What an older file had dealt with counts for the tenant it charged.
 class BillingRule
 {
@@ -154,7 +157,8 @@ public:
     // Every charge due on or before `today` not yet posted, each tenant's of a line in the order they
     // fall due.
     QList<Charge> due(const QDate &today) const;
-    // The next `periods` charges of each of the lease in force's lines, due or not.
+    // The next `periods` charges of each of the tenant in force's lines, due or not, each line's in the
+    // order they fall due.
     QList<Charge> ahead(int periods) const;
 
     // The lines lease `lease` takes over from other tenants, saved now.
@@ -216,9 +220,8 @@ private:
     QDate lineStop(int line) const;
     bool agreedStands(const Agreed &agreed, const QList<Span> &covered) const;
     // Adds to a line's charges its agreed periods that `wanted` takes and still stand, earliest first, the
-    // lease's own charges counted as his; no more than `limit` charges in all where it is >= 0.
-    void addAgreed(QList<Charge> &lineCharges, int line, const std::function<bool(const Agreed &)> &wanted,
-                   int limit) const;
+    // lease's own charges counted as his.
+    void addAgreed(QList<Charge> &lineCharges, int line, const std::function<bool(const Agreed &)> &wanted) const;
     int freqOf(const Lease &lease, int line) const;
     // Whether a charge of an earlier lease asked what `lease` asks on its line.
     bool inTermsOf(const Charge &charge, const Lease &lease) const;

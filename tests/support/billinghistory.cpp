@@ -262,6 +262,13 @@ ClerkAct plain(ClerkAct::Kind kind, const char *today, int line)
     return act;
 }
 
+ClerkAct ahead(const char *today, int periods)
+{
+    ClerkAct act = plain(ClerkAct::ChargeAhead, today);
+    act.periods = periods;
+    return act;
+}
+
 ClerkAct forgive(const char *today, int tenant, int line, const char *due)
 {
     ClerkAct act = plain(ClerkAct::Forgive, today, line);
@@ -477,12 +484,14 @@ QList<ClerkCase> officeCases()
                              plain(ClerkAct::Run, "2027-02-04")},
                       0, QStringList{"1 2027-01-01 300000", "3 2027-02-01 110000"}, {false, true, false}});
     // Juniper's April to December agreed to, then a lease of his own from 15 April typed before April
-    // fell due: April is charged whole and his new rent runs from May, with or without a run between.
+    // fell due: April is charged whole and his new rent runs from May, with or without a run between, and
+    // whether or not the clerk charged a month ahead first.
     const QList<ClerkAct> aprilAgreed{lease("2027-01-05", 1, 100000, 3, "2027-01-01", "2027-12-31"),
                    plain(ClerkAct::DeleteLease, "2027-03-05"), lease("2027-03-05", 1, 100000, 3, "2028-01-01", "2028-12-31", true),
                    plain(ClerkAct::DeleteLease, "2027-03-05"), lease("2027-03-05", 1, 110000, 3, "2027-04-15", "2028-04-14")};
     for (const auto &[between, name] : {std::pair{QList<ClerkAct>{}, "a month agreed to due before his new lease is charged whole, posted at once"},
-                                        std::pair{QList<ClerkAct>{plain(ClerkAct::Run, "2027-04-05")}, "a month agreed to due before his new lease is charged whole, a run between"}})
+                                        std::pair{QList<ClerkAct>{plain(ClerkAct::Run, "2027-04-05")}, "a month agreed to due before his new lease is charged whole, a run between"},
+                                        std::pair{QList<ClerkAct>{ahead("2027-03-05", 1)}, "a month agreed to due before his new lease is charged whole, charged ahead"}})
         cases.append({name, aprilAgreed + between + QList<ClerkAct>{plain(ClerkAct::Run, "2027-05-02")},
                       0, monthly(1, d("2027-01-01"), 4, 100000) + QStringList{"1 2027-05-01 110000"}, {false, true, false}});
     return cases;

@@ -44,6 +44,7 @@ ClerkAct line(ClerkAct::Kind kind, const char *today, int tenantOrLine, qint64 c
 ClerkAct kept(const char *today, int line, qint64 cents, const char *start);
 ClerkAct plain(ClerkAct::Kind kind, const char *today, int line = 0);
 ClerkAct forgive(const char *today, int tenant, int line, const char *due);
+ClerkAct ahead(const char *today, int periods);
 // The charges of one line as "tenant due cents", forgiven ones marked, in order of due date.
 QStringList chargesOf(const ClerkOutcome &outcome, int line);
 QStringList monthly(int tenant, const QDate &first, int months, qint64 cents);

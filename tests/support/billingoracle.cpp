@@ -537,23 +537,21 @@ private:
         }
         for (int line : tenantsLines) {
             for (int n = 0; n < periods; ++n) {
-                if (lines.contains(line)) {
-                    const QList<Period> next =
-                        owedPeriods(lines.value(line), covered(current.tenant, line), QDate(), 1);
-                    if (!next.isEmpty()) {
-                        charge(current.tenant, line, next.first(), lines.value(line).cents, current.number);
-                        continue;
-                    }
-                }
+                QList<Period> next;
+                if (lines.contains(line))
+                    next = owedPeriods(lines.value(line), covered(current.tenant, line), QDate(), 1);
                 Agreed *first = nullptr;
                 for (Agreed &agreed : m_agreed) {
                     if (agreed.tenant == current.tenant && agreed.line == line && live(agreed)
                         && (!first || agreed.period.due < first->period.due))
                         first = &agreed;
                 }
-                if (!first)
+                if (first && (next.isEmpty() || first->period.due < next.first().due))
+                    chargeAgreed(*first);
+                else if (!next.isEmpty())
+                    charge(current.tenant, line, next.first(), lines.value(line).cents, current.number);
+                else
                     break;
-                chargeAgreed(*first);
             }
         }
     }

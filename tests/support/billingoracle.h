@@ -77,8 +77,10 @@
 //     3 and 4 and the agreed periods that may still be charged, the lease's first where two are due the
 //     same day, each charged before the next is looked for, until none is left.
 //  9. Charge Ahead N posts on each of the tenant's lines (those of the lease in force, and those where
-//     he has agreed periods left) the next N periods not yet charged: the lease's first, then his agreed
-//     ones in date order, whatever their due dates.
+//     he has agreed periods left) the next N periods not yet charged, whatever their due dates, one at a
+//     time as a posting takes them (rule 8): the one due first of the lease's next by rules 3 and 4 and
+//     his agreed periods that may still be charged, the lease's where both are due the same day, each
+//     charged before the next is looked for.
 // 10. Older files: what an older bill charged counts for the tenant it charged; in this account every
 //     charge is a tenant's own from the start, so there is nothing more to do.
 class BillingOracle
