@@ -122,7 +122,15 @@ QString date(const QVariant &value)
 
 QString money(const QVariant &value)
 {
-    return QStringLiteral("%L1").arg(DecimalRound::rounded(value.toDouble()), 0, 'f', 2).toHtmlEscaped();
+    // A desktop whose digit-group sign is a space of its own (a narrow one in France) would have the
+    // letter's HTML reader take it for a plain space, at which a line may break inside the figure: the
+    // figure is kept whole by a no-break space, which the reader keeps.
+    QString text = QStringLiteral("%L1").arg(DecimalRound::rounded(value.toDouble()), 0, 'f', 2);
+    for (QChar &sign : text) {
+        if (sign.isSpace())
+            sign = QChar::Nbsp;
+    }
+    return text.toHtmlEscaped();
 }
 
 // The lease statement's column of the apartment's key; the owner's key and columns follow it.

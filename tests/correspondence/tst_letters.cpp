@@ -26,6 +26,7 @@
 #include <QTextEdit>
 #include <QToolButton>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -107,7 +108,10 @@ QString mergedBefore(const QString &key, const QDate &madeOn, const QDate &today
         } else if (const QRegularExpressionMatch d = date.match(name); d.hasMatch()) {
             value = ShortDate::toText(monthMade.addMonths(d.captured(1).toInt()).addDays(d.captured(2).toInt())).toHtmlEscaped();
         } else if (const QRegularExpressionMatch a = amount.match(name); a.hasMatch()) {
-            value = money(a.captured(1).toDouble()).toHtmlEscaped();
+            // Written whole: a desktop's space-like group sign as a no-break space.
+            value = money(a.captured(1).toDouble());
+            std::replace_if(value.begin(), value.end(), [](QChar sign) { return sign.isSpace(); }, QChar(QChar::Nbsp));
+            value = value.toHtmlEscaped();
         }
         filled += letter.mid(done, slot.capturedStart() - done) + value;
         done = slot.capturedEnd();
@@ -331,6 +335,10 @@ void TestLetters::mergeFillsEachField()
     QString html = QStringLiteral("<p>[") + LettersDialog::mergeKey(field) + QStringLiteral("]</p>");
     editor->mergeLetter(tenant, html);
     QCOMPARE(asReadBack(printedText(html)), asReadBack(QStringLiteral("[%1]").arg(printed)));
+    // A line breaks only where the value itself has a plain space, never inside a figure.
+    QTextDocument laidOut;
+    laidOut.setHtml(html);
+    QCOMPARE(laidOut.toRawText().count(QLatin1Char(' ')), printed.count(QLatin1Char(' ')));
 }
 
 void TestLetters::lateRentLetterNamesTheLastPayment_data()
